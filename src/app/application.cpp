@@ -1,0 +1,68 @@
+#include "app/application.h"
+
+#include "app/failure.h"
+#include "app/messages.h"
+#include "buildsettings.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QStyleFactory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The window asks for 宋体 (SimSun); fontconfig maps that name to a Latin font unless a
+// language is asked for, so name the CJK families that may be installed instead.
+void substituteChineseFonts()
+{
+    const QStringList cjkFamilies = {u"WenQuanYi Zen Hei"_s, u"Noto Sans CJK SC"_s,
+                                     u"Noto Serif CJK SC"_s, u"AR PL UMing CN"_s,
+                                     u"Droid Sans Fallback"_s};
+    QStringList installed;
+    const QStringList families = QFontDatabase::families();
+    for (const QString &family : cjkFamilies) {
+        if (families.contains(family))
+            installed << family;
+    }
+    if (installed.isEmpty())
+        return;
+    QFont::insertSubstitutions(u"宋体"_s, installed);
+    QFont::insertSubstitutions(u"SimSun"_s, installed);
+}
+
+void applyLook(QApplication &app)
+{
+    // One look for the window and the message boxes alike.
+    app.setStyle(QStyleFactory::create(u"Fusion"_s));
+    QFile styleSheet(u":/quorvin.qss"_s);
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+}
+
+} // namespace
+
+QuorvinApplication::QuorvinApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    // No display name: Qt would append it to every window title.
+    setApplicationName(QString::fromUtf8(BuildSettings::ProductName));
+    setApplicationVersion(QString::fromUtf8(BuildSettings::ResourceVersion));
+    setWindowIcon(QIcon(u":/icons/mainicon.png"_s));
+    substituteChineseFonts();
+    applyLook(*this);
+}
+
+bool QuorvinApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Failure &failure) {
+        ShowErrorReport(failure.message());
+    } catch (const std::exception &failure) {
+        ShowErrorReport(QString::fromLocal8Bit(failure.what()));
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+// Quorvin: where is a Chinese mobile number registered?
+
+#include "app/Unit1.h"
+#include "app/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without a display Qt would only abort with a message of its own; say what to do instead.
+bool hasDisplay()
+{
+    auto set = [](const char *name) {
+        const char *value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!hasDisplay()) {
+        std::fputs("quorvin: no display to open the window on (DISPLAY is not set); "
+                   "run it in a desktop session, or without one under Xvfb: xvfb-run -a scripts/run\n",
+                   stderr);
+        return 1;
+    }
+
+    QuorvinApplication application(argc, argv);
+    TForm1 Form1(Platform::system());
+    Form1.show();
+    return application.exec();
+}

@@ -1,0 +1,29 @@
+#include "app/messages.h"
+
+#include "app/errorreport.h"
+#include "buildsettings.h"
+
+#include <QMessageBox>
+
+namespace {
+
+void showBox(QMessageBox::Icon icon, const QString &text)
+{
+    // No parent: a box without one is application-modal and centred on the screen.
+    QMessageBox box(icon, QString::fromUtf8(BuildSettings::ProductName), text, QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void ShowMessage(const QString &text)
+{
+    showBox(QMessageBox::NoIcon, text);
+}
+
+void ShowErrorReport(const QString &message)
+{
+    showBox(QMessageBox::Critical, errorReportText(message));
+}
