@@ -5,8 +5,8 @@
 Platform Platform::system()
 {
     Platform platform;
-    platform.onlineCheck = std::make_unique<SystemOnlineCheck>(
-        QUrl(QString::fromUtf8(BuildSettings::LookupServiceBase)));
+    platform.lookupServiceBase = QString::fromUtf8(BuildSettings::LookupServiceBase);
+    platform.onlineCheck = std::make_unique<SystemOnlineCheck>(QUrl(platform.lookupServiceBase));
     platform.httpGet = std::make_unique<QtHttpGet>();
     platform.desktopOpener = std::make_unique<SystemDesktopOpener>();
     platform.clock = [] { return QDateTime::currentDateTime(); };

@@ -16,7 +16,8 @@ struct Platform
     std::unique_ptr<OnlineCheck> onlineCheck;
     std::unique_ptr<HttpGet> httpGet;
     std::unique_ptr<DesktopOpener> desktopOpener;
-    std::function<QDateTime()> clock;
+    std::function<QDateTime()> clock;   // the local time that names a saved log
+    QString lookupServiceBase;          // scheme and host of the number-location service
 
     static Platform system();
 };

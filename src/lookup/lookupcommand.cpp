@@ -50,7 +50,7 @@ void TForm1::Button1Click(QObject *)
 
     // Whatever goes wrong while the service is asked is dropped: the result box keeps what it
     // had and the status ends as after any lookup.
-    const auto answer = m_platform.httpGet->get(QUrl(LookupAddress(ShouJiHao->text()), QUrl::StrictMode));
+    const auto answer = m_platform.httpGet->get(QUrl(LookupAddress(ShouJiHao->text(), m_platform.lookupServiceBase), QUrl::StrictMode));
     if (answer) {
         const QString text = textUpToNul(decodeAnswerBody(answer->body, answer->contentType));
         MemoGetInfo->setPlainText(withLf(RelabelAnswer(text)));

@@ -1,7 +1,5 @@
 #include "lookup/lookuprules.h"
 
-#include "buildsettings.h"
-
 #include <QByteArray>
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,11 +18,6 @@ QString LookupAddress(const QString &number, const QString &serviceBase)
 {
     const QString encodedNumber = QString::fromLatin1(number.toUtf8().toPercentEncoding());
     return serviceBase + u"/locating/?m="_s + encodedNumber + u"&output=text"_s;
-}
-
-QString LookupAddress(const QString &number)
-{
-    return LookupAddress(number, QString::fromUtf8(BuildSettings::LookupServiceBase));
 }
 
 const QList<AnswerLabel> &AnswerLabels()

@@ -13,7 +13,6 @@ QString UpperCase(const QString &text);
 // the unreserved characters), so whatever is typed stays the value of "m": a typed "&", "#"
 // or blank cannot add a parameter or cut the address. Digits and letters pass unchanged.
 QString LookupAddress(const QString &number, const QString &serviceBase);
-QString LookupAddress(const QString &number);
 
 struct AnswerLabel
 {

@@ -1,0 +1,23 @@
+#include "support/modalcatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+ModalCatcher::ModalCatcher()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalCatcher::poll);
+    m_timer.start(5);
+}
+
+void ModalCatcher::poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    ShownBox shown{box->windowTitle(), box->text(), box->icon(), {}};
+    for (QAbstractButton *button : box->buttons())
+        shown.buttons << button->text();
+    boxes << shown;
+    QTest::keyClick(box, Qt::Key_Escape);
+}
