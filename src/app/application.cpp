@@ -4,10 +4,11 @@
 #include "app/messages.h"
 #include "buildsettings.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,13 +34,16 @@ void substituteChineseFonts()
     QFont::insertSubstitutions(u"SimSun"_s, installed);
 }
 
+// One look for the window and the message boxes alike, whatever the desktop's theme. An
+// application style sheet is avoided on purpose: under one, the pages of the page control
+// (built before they have a parent) no longer take the window's font.
 void applyLook(QApplication &app)
 {
-    // One look for the window and the message boxes alike.
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
-    QFile styleSheet(u":/quorvin.qss"_s);
-    if (styleSheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    QPalette palette = app.style()->standardPalette();
+    palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+    app.setPalette(palette);
 }
 
 } // namespace

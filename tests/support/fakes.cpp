@@ -1,0 +1,12 @@
+#include "support/fakes.h"
+
+TestWindow::TestWindow(TestWindowOptions options)
+{
+    Platform platform;
+    platform.lookupServiceBase = options.serviceBase;
+    platform.onlineCheck = std::make_unique<FixedOnlineCheck>(options.online);
+    platform.httpGet = std::make_unique<QtHttpGet>(HttpLimits{.wholeRequest = options.httpTimeout});
+    platform.desktopOpener = std::make_unique<RecordingDesktopOpener>(&openedAddresses, &openedFolders);
+    platform.clock = [this] { return now; };
+    form = std::make_unique<TForm1>(std::move(platform));
+}
