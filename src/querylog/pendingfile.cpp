@@ -63,16 +63,10 @@ PendingFile::PendingFile(const QDir &folder, const QString &intendedPath)
 
 PendingFile::~PendingFile()
 {
-    closeFile();
-    if (!m_published)
-        ::unlink(m_tempPath.constData());
-}
-
-void PendingFile::closeFile()
-{
     if (m_fd >= 0)
         ::close(m_fd);
-    m_fd = -1;
+    if (!m_published)
+        ::unlink(m_tempPath.constData());
 }
 
 void PendingFile::write(const QByteArray &bytes)

@@ -27,8 +27,6 @@ public:
     bool publishAs(const QString &path);
 
 private:
-    void closeFile();
-
     QByteArray m_tempPath;
     int m_fd = -1;
     bool m_published = false;

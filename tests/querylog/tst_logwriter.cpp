@@ -215,7 +215,7 @@ void LogWriterTest::writeFailureLeavesNothingBehind_data()
 {
     QTest::addColumn<int>("limit");
     QTest::newRow("nothing fits") << 0;
-    QTest::newRow("part fits") << 10;
+    QTest::newRow("first bytes fit") << 10;
 }
 
 void LogWriterTest::writeFailureLeavesNothingBehind()
