@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "app/application.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +29,9 @@ int main(int argc, char **argv)
                    stderr);
         return 1;
     }
+
+    // A save that runs into the file-size limit must fail as a write, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     QuorvinApplication application(argc, argv);
     TForm1 Form1(Platform::system());

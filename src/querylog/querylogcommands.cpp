@@ -2,15 +2,33 @@
 // program's folder.
 
 #include "app/Unit1.h"
+#include "app/boxtext.h"
+#include "querylog/logencoding.h"
+#include "querylog/logrules.h"
+#include "querylog/logwriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTextCursor>
 
 void TForm1::Button4Click(QObject *)
 {
+    const QString log = withCrLf(Memo1->toPlainText());
+    const QString grown = querylog::addToLog(log, withCrLf(MemoGetInfo->toPlainText()));
+    // Adding only ever writes behind the end, so insert just that: the user's edits, the
+    // caret and the undo history of the log box stay as they were.
+    QTextCursor end(Memo1->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(withLf(grown.mid(log.size())));
+    MemoGetInfo->clear();
 }
 
+// Saves into the current directory, which need not be the program's folder. A failure
+// escapes to the application's error report.
 void TForm1::Button5Click(QObject *)
 {
+    querylog::saveLog(QDir::current(), withCrLf(Memo1->toPlainText()), m_platform.clock(),
+                      querylog::localeEncoding());
 }
 
 void TForm1::Button6Click(QObject *)
@@ -18,8 +36,7 @@ void TForm1::Button6Click(QObject *)
     Memo1->clear();
 }
 
-// The program's own folder, which is not always where Save writes (that is the current
-// directory), handed to the file browser as one argument.
+// The program's own folder, handed to the file browser as one argument.
 void TForm1::Button7Click(QObject *)
 {
     m_platform.desktopOpener->openFolder(QCoreApplication::applicationDirPath());
