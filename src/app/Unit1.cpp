@@ -84,25 +84,24 @@ void TForm1::setStatusText(const QString &text)
     m_statusPanel->setText(text);
 }
 
-// Once Query is the default button, Enter anywhere on the query page presses it, except on a
-// button (which presses itself) or in a multi-line box (which takes Enter as a line break).
-// Buttons and boxes accept Enter themselves, so only the other controls' Enter reaches here.
-bool TForm1::enterPressesQuery() const
-{
-    if (!Button1->isDefault() || PageControl1->currentWidget() != TabSheet1)
-        return false;
-    const QWidget *focused = focusWidget();
-    return !qobject_cast<const QAbstractButton *>(focused)
-           && !qobject_cast<const QPlainTextEdit *>(focused);
-}
-
+// Enter follows the rule of a dialog's default button, which Qt applies only inside
+// dialogs: a focused button presses itself; otherwise, once Query is the default button,
+// Enter on the query page presses Query, except in a multi-line box (it takes Enter as a line
+// break, and a read-only one as nothing). Only Enter that no control took arrives here.
+// (Qt's auto-default buttons are not used: outside a dialog a focus change clears the
+// default flag.)
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
     const bool isEnter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (isEnter && plain && enterPressesQuery()) {
-        Button1->click();
+    if (!isEnter || !plain) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    QWidget *focused = focusWidget();
+    if (auto *button = qobject_cast<QAbstractButton *>(focused))
+        button->click();
+    else if (Button1->isDefault() && PageControl1->currentWidget() == TabSheet1
+             && !qobject_cast<QPlainTextEdit *>(focused))
+        Button1->click();
 }

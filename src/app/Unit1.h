@@ -36,7 +36,6 @@ protected:
 private:
     void setStatusText(const QString &text);
     void connectHandlers();
-    bool enterPressesQuery() const;
 
     Platform m_platform;
     QLabel *m_statusPanel = nullptr;
