@@ -140,7 +140,7 @@ std::string_view national_digits(std::string_view number, std::string& scratch) 
   if (d.starts_with("+86")) d.remove_prefix(3);
   else if (d.starts_with("0086")) d.remove_prefix(4);
   else if (d.size() == 13 && d.starts_with("86")) d.remove_prefix(2);
-  if (d.size() != 11) return {};
+  if (d.size() != 11 || d[0] != '1') return {};  // mobile numbers all start with 1
   for (char c : d)
     if (c < '0' || c > '9') return {};
   return d;

@@ -24,7 +24,8 @@ void answer(const Table& table, std::string_view method, std::string_view target
             std::string_view body, Response& out);
 
 // Reduces a number as a user types it ("+86 138-0013-8000") to its 11 digits, or returns
-// an empty view when it is not 11 digits after blanks, dashes and the country code go.
+// an empty view when it is not 11 digits starting with 1 once blanks, dashes and the
+// country code are gone.
 // `scratch` holds the digits the view points into.
 std::string_view national_digits(std::string_view number, std::string& scratch);
 
