@@ -37,6 +37,17 @@ void BM_Locate(benchmark::State& state) {
 }
 BENCHMARK(BM_Locate);
 
+// The same numbers as a user may type them: country code, blanks and dashes.
+void BM_LocateTyped(benchmark::State& state) {
+  const auto& t = table();
+  auto list = numbers();
+  for (auto& n : list) n = "+86 " + n.substr(0, 3) + "-" + n.substr(3, 4) + "-" + n.substr(7);
+  std::string scratch;
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(locator::locate(t, list[i++ & 4095], scratch));
+}
+BENCHMARK(BM_LocateTyped);
+
 void BM_AnswerText(benchmark::State& state) {
   const auto& t = table();
   const auto list = numbers();

@@ -130,6 +130,12 @@ bool percent_decode(std::string_view in, std::string& out) {
 }
 
 std::string_view national_digits(std::string_view number, std::string& scratch) {
+  // Most numbers come as the program sends them: 11 plain digits, nothing to copy.
+  if (number.size() == 11 && number[0] == '1') {
+    bool plain_digits = true;
+    for (char c : number) plain_digits &= c >= '0' && c <= '9';
+    if (plain_digits) return number;
+  }
   scratch.clear();
   for (char c : number) {
     if (is_blank_or_dash(c)) continue;

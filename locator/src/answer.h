@@ -26,7 +26,7 @@ void answer(const Table& table, std::string_view method, std::string_view target
 // Reduces a number as a user types it ("+86 138-0013-8000") to its 11 digits, or returns
 // an empty view when it is not 11 digits starting with 1 once blanks, dashes and the
 // country code are gone.
-// `scratch` holds the digits the view points into.
+// The view points into `number` or into `scratch`.
 std::string_view national_digits(std::string_view number, std::string& scratch);
 
 // The record of a number as typed, or null when it is no valid Chinese mobile number.

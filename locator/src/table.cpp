@@ -25,33 +25,32 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
+// The fields after QueryResult, in the order both formats give them.
+template <class Visit>
+void each_field(const Record& r, Visit visit) {
+  visit("Province", r.province);
+  visit("City", r.city);
+  visit("AreaCode", r.area_code);
+  visit("PostCode", r.post_code);
+  visit("Corp", r.corp);
+  visit("Card", r.card);
+}
+
 std::string render_text_tail(const Record& r) {
   std::string s = "QueryResult:True\r\n";
-  auto line = [&s](std::string_view key, std::string_view value) {
-    s.append(key).append(value).append("\r\n");
-  };
-  line("Province:", r.province);
-  line("City:", r.city);
-  line("AreaCode:", r.area_code);
-  line("PostCode:", r.post_code);
-  line("Corp:", r.corp);
-  line("Card:", r.card);
+  each_field(r, [&s](std::string_view key, std::string_view value) {
+    s.append(key).append(":").append(value).append("\r\n");
+  });
   return s;
 }
 
 std::string render_json_tail(const Record& r) {
   std::string s = ",\"QueryResult\":true";
-  auto field = [&s](std::string_view key, std::string_view value) {
+  each_field(r, [&s](std::string_view key, std::string_view value) {
     s.append(",\"").append(key).append("\":\"");
     append_json_escaped(s, value);
     s.push_back('"');
-  };
-  field("Province", r.province);
-  field("City", r.city);
-  field("AreaCode", r.area_code);
-  field("PostCode", r.post_code);
-  field("Corp", r.corp);
-  field("Card", r.card);
+  });
   s.push_back('}');
   return s;
 }
