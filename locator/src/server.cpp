@@ -1,0 +1,243 @@
+#include "server.h"
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "answer.h"
+
+namespace locator {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::string_view reason(int status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    default: return "Error";
+  }
+}
+
+std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
+
+// A client that keeps sending after we gave up on its request gets a moment to read our
+// answer before the close; an unread receive buffer would otherwise reset the connection
+// and take the answer with it.
+constexpr std::size_t kDrainLimit = 4 * 1024 * 1024;
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, const Table& table, const ServerOptions& options)
+      : stream_(std::move(socket)), table_(table), options_(options) {}
+
+  void start() { read_header(); }
+
+ private:
+  void read_header() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(options_.header_limit));
+    parser_->body_limit(options_.body_limit);
+    stream_.expires_after(options_.request_timeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->on_header(ec);
+                            });
+  }
+
+  void on_header(beast::error_code ec) {
+    if (ec) return fail(ec);
+    if (parser_->is_done()) return respond();
+    const auto& req = parser_->get();
+    if (beast::iequals(req[http::field::expect], "100-continue")) {
+      // curl waits a second for this before it sends a batch body.
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                          if (ec) return self->close();
+                          self->read_body();
+                        });
+      return;
+    }
+    read_body();
+  }
+
+  void read_body() {
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->fail(ec);
+                       self->respond();
+                     });
+  }
+
+  void fail(beast::error_code ec) {
+    if (ec == http::error::header_limit) return reject(431, "request line or headers over the size limit");
+    if (ec == http::error::body_limit) return reject(413, "request body over the size limit");
+    if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+        ec != http::error::end_of_stream && ec != http::error::partial_message)
+      return reject(400, "malformed HTTP request");
+    close();  // end of stream, time-out, reset: nobody to answer
+  }
+
+  void reject(int status, std::string_view why) {
+    response_.status = status;
+    response_.content_type = "text/plain; charset=utf-8";
+    response_.allow = {};
+    response_.body.assign(why).push_back('\n');
+    write(false, false, true);
+  }
+
+  void respond() {
+    const auto& req = parser_->get();
+    answer(table_, sv(req.method_string()), sv(req.target()), req.body(), response_);
+    if (options_.request_log) {
+      std::string line;
+      line.append(sv(req.method_string())).push_back(' ');
+      line.append(sv(req.target())).push_back(' ');
+      line.append(std::to_string(response_.status));
+      options_.request_log(line);
+    }
+    write(req.keep_alive(), req.method() == http::verb::head, false,
+          req.version() == 10);
+  }
+
+  void write(bool keep_alive, bool head_only, bool drain, bool http10 = false) {
+    out_.clear();
+    out_.append("HTTP/1.1 ").append(std::to_string(response_.status)).push_back(' ');
+    out_.append(reason(response_.status)).append("\r\nContent-Type: ").append(response_.content_type);
+    out_.append("\r\nContent-Length: ").append(std::to_string(response_.body.size())).append("\r\n");
+    if (!response_.allow.empty()) out_.append("Allow: ").append(response_.allow).append("\r\n");
+    if (!keep_alive) out_.append("Connection: close\r\n");
+    else if (http10) out_.append("Connection: keep-alive\r\n");
+    out_.append("\r\n");
+    if (!head_only) out_.append(response_.body);
+    asio::async_write(stream_, asio::buffer(out_),
+                      [self = shared_from_this(), keep_alive, drain](beast::error_code ec, std::size_t) {
+                        if (ec) return self->close();
+                        if (keep_alive) return self->read_header();
+                        if (drain) return self->drain();
+                        self->close();
+                      });
+  }
+
+  void drain() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(options_.request_timeout);
+    scratch_.resize(16 * 1024);
+    read_drain();
+  }
+
+  void read_drain() {
+    stream_.async_read_some(asio::buffer(scratch_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > kDrainLimit) return self->close();
+                              self->read_drain();
+                            });
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Response response_;
+  std::string out_;
+  std::string scratch_;
+  std::size_t drained_ = 0;
+  const Table& table_;
+  const ServerOptions& options_;
+};
+
+}  // namespace
+
+struct Server::Impl {
+  Impl(const Table& t, ServerOptions o) : table(t), options(std::move(o)) {
+    unsigned n = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i) {
+      // A hint of 1: each loop is run by one thread only, so Asio can skip its locking.
+      contexts.push_back(std::make_unique<asio::io_context>(1));
+      guards.emplace_back(asio::make_work_guard(*contexts.back()));
+    }
+    acceptor.emplace(*contexts[0]);
+    const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
+    acceptor->open(endpoint.protocol());
+    acceptor->set_option(asio::socket_base::reuse_address(true));
+    acceptor->bind(endpoint);
+    acceptor->listen(asio::socket_base::max_listen_connections);
+    retry.emplace(*contexts[0]);
+  }
+
+  void accept() {
+    asio::io_context& target = *contexts[next++ % contexts.size()];
+    acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::operation_aborted) return;
+      if (ec) {
+        // Out of descriptors, most likely: wait for connections to close instead of spinning.
+        retry->expires_after(std::chrono::milliseconds(50));
+        retry->async_wait([this](beast::error_code e) {
+          if (!e) accept();
+        });
+        return;
+      }
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<Session>(std::move(socket), table, options)->start();
+      accept();
+    });
+  }
+
+  const Table& table;
+  ServerOptions options;
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<asio::steady_timer> retry;
+  std::size_t next = 0;
+  std::atomic<bool> stopped{false};
+};
+
+Server::Server(const Table& table, ServerOptions options)
+    : impl_(std::make_unique<Impl>(table, std::move(options))) {}
+
+Server::~Server() = default;
+
+unsigned short Server::port() const { return impl_->acceptor->local_endpoint().port(); }
+
+void Server::run() {
+  if (impl_->stopped) return;
+  asio::post(*impl_->contexts[0], [this] { impl_->accept(); });
+  std::vector<std::thread> others;
+  for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
+    others.emplace_back([ctx = impl_->contexts[i].get()] { ctx->run(); });
+  impl_->contexts[0]->run();
+  for (auto& t : others) t.join();
+  // Sessions still open hold sockets of these loops; they go with the loops.
+}
+
+void Server::stop() {
+  impl_->stopped = true;
+  for (auto& ctx : impl_->contexts) ctx->stop();
+}
+
+}  // namespace locator

@@ -1,0 +1,46 @@
+// The HTTP side of the service: Boost.Beast on Asio, one event loop per thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "table.h"
+
+namespace locator {
+
+struct ServerOptions {
+  std::string host = "127.0.0.1";
+  unsigned short port = 8086;  // 0 picks a free port; port() tells which
+  // How long a client may take to send one whole request, and how long a kept-alive
+  // connection may sit idle; past it the connection is dropped. Tests shorten it.
+  std::chrono::milliseconds request_timeout{10000};
+  // Requests at most this large (headers, then body) are read; larger ones get 431/413.
+  std::size_t header_limit = 8 * 1024;
+  std::size_t body_limit = 128 * 1024;
+  unsigned threads = 0;  // 0: one per core
+  std::function<void(std::string_view)> request_log;  // null: requests are not logged
+};
+
+class Server {
+ public:
+  // Binds and listens at once, so a bad address fails here. Throws std::system_error.
+  Server(const Table& table, ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  unsigned short port() const;
+  // Serves until stop(); call from one thread.
+  void run();
+  // May be called from any thread, also before run().
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace locator

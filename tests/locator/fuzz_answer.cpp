@@ -1,0 +1,59 @@
+// libFuzzer target: any bytes as a request (method, target, body) or as a table file.
+// Beyond not crashing, every located answer must be UTF-8 and keep its eight lines.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "answer.h"
+#include "table.h"
+#include "text.h"
+
+namespace {
+
+const locator::Table& table() {
+  static const locator::Table t = locator::Table::parse(
+      "prefix\tprovince\tcity\tareacode\tpostcode\tcorp\tcard\n"
+      "1380013\t北京\t北京\t010\t\t中国移动\t\n"
+      "1860755\t广东\t深圳\t0755\t518000\t中国联通\t测试卡\n",
+      "fuzz");
+  return t;
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  static constexpr std::string_view kMethods[] = {"GET", "POST", "HEAD", "PUT"};
+  const unsigned mode = data[0] % 5;
+  if (mode == 4) {
+    try {
+      locator::Table::parse(input, "fuzz");
+    } catch (const locator::LoadError&) {
+    }
+    return 0;
+  }
+  const auto newline = input.find('\n');
+  const std::string_view target = input.substr(0, newline);
+  const std::string_view body = newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
+  locator::Response response;
+  locator::answer(table(), kMethods[mode], target, body, response);
+  check(response.status >= 200 && response.status < 600);
+  check(!response.content_type.empty());
+  if (response.status == 200) {
+    check(locator::valid_utf8(response.body));
+    if (response.body.starts_with("Mobile:")) {
+      std::size_t lines = 0;
+      for (std::size_t at = 0; (at = response.body.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+      std::size_t newlines = 0;
+      for (char c : response.body) newlines += c == '\n';
+      check(lines == 8 && newlines == 8);  // no line break of the caller's in the echo
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,182 @@
+// The program as scripts/run starts it: its log lines, its default table, the lead's
+// end-to-end numbers, a clean stop on a signal, a refused bad table, 1,000 idle clients.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "support.h"
+
+namespace locator::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class Process {
+ public:
+  // Starts the program with its standard error going to a file, under a soft limit of 512
+  // descriptors, so that holding 1,000 clients takes the program's own raise of it.
+  explicit Process(std::vector<std::string> args)
+      : log_(fs::temp_directory_path() / ("locator-log-" + std::to_string(getpid()) + "-" +
+                                          std::to_string(counter_++))) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      FILE* f = std::fopen(log_.c_str(), "w");
+      dup2(fileno(f), 2);
+      rlimit limit{};
+      getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = std::min<rlim_t>(512, limit.rlim_max);
+      setrlimit(RLIMIT_NOFILE, &limit);
+      std::vector<char*> argv{const_cast<char*>(LOCATOR_EXE)};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(LOCATOR_EXE, argv.data());
+      _exit(127);
+    }
+  }
+  ~Process() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    fs::remove(log_);
+  }
+  std::string log() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // The port from the start line, waiting for it at most 5 s.
+  unsigned short port() {
+    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (int i = 0; i < 500; ++i) {
+      std::smatch m;
+      const std::string text = log();
+      if (std::regex_search(text, m, listening)) return static_cast<unsigned short>(std::stoi(m[1]));
+      std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "no start line: " << log();
+    return 0;
+  }
+  void signal(int sig) { kill(pid_, sig); }
+  // Exit status, or -1 when the program has not ended within 5 s.
+  int wait() {
+    for (int i = 0; i < 500; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path log_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+TEST(Program, AnswersFromItsDefaultTableAndStopsOnASignal) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Process p({"--listen", "127.0.0.1:0", "--verbose"});
+    const unsigned short port = p.port();
+    ASSERT_NE(port, 0);
+    Client client(port);
+    Reply r = client.exchange(get("/locating/?m=13800138000&output=text"));
+    EXPECT_EQ(r.body,
+              "Mobile:13800138000\r\nQueryResult:True\r\nProvince:北京\r\nCity:北京\r\n"
+              "AreaCode:010\r\nPostCode:\r\nCorp:中国移动\r\nCard:\r\n");
+    r = client.exchange(get("/locating/?m=12345&output=text"));
+    EXPECT_NE(r.body.find("QueryResult:False\r\n"), std::string::npos);
+    p.signal(sig);
+    EXPECT_EQ(p.wait(), 0);
+    const std::string log = p.log();
+    EXPECT_NE(log.find("GET /locating/?m=12345&output=text 200"), std::string::npos) << log;
+    EXPECT_NE(log.find(sig == SIGTERM ? "stopped on SIGTERM" : "stopped on SIGINT"), std::string::npos) << log;
+  }
+}
+
+TEST(Program, QuietUnlessVerbose) {
+  Process p({"--listen", "127.0.0.1:0"});
+  Client client(p.port());
+  EXPECT_EQ(client.exchange(get("/healthz")).status, 200);
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.wait(), 0);
+  const std::string log = p.log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+TEST(Program, RefusesABadStart) {
+  const fs::path dir = fs::temp_directory_path() / ("locator-bad-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string bad = (dir / "bad.tsv").string();
+  std::ofstream(bad) << "prefix\tprovince\tcity\tareacode\tpostcode\tcorp\tcard\n"
+                        "1380013\t北京\t北京\t010\t\t中国移动\t\n"
+                        "1380014\t北京\t北京\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--listen", "127.0.0.1:0", "--data", bad}, 1, bad + ":3: expected 7 tab-separated fields"},
+      {{"--listen", "127.0.0.1:0", "--data", (dir / "none.tsv").string()}, 1, "none.tsv: cannot open"},
+      {{"--listen", "127.0.0.1"}, 2, "--listen wants HOST:PORT"},
+      {{"--listen", "256.0.0.1:0"}, 1, "cannot start on 256.0.0.1:0"},
+      {{"--frobnicate"}, 2, "bad argument \"--frobnicate\""},
+  };
+  for (const auto& c : cases) {
+    Process p(c.args);
+    EXPECT_EQ(p.wait(), c.status) << c.message;
+    EXPECT_NE(p.log().find(c.message), std::string::npos) << p.log();
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Program, ServesBesideAThousandIdleConnections) {
+  // This process holds the client ends, so it needs more than the usual 1024 itself.
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_max < 2100) GTEST_SKIP() << "hard descriptor limit too low: " << limit.rlim_max;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+
+  Process p({"--listen", "127.0.0.1:0"});
+  const unsigned short port = p.port();
+  net::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < 1000; ++i) {
+    idle.emplace_back(io);
+    idle.back().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  }
+  Client client(port);
+  EXPECT_EQ(client.exchange(get("/locating/?m=13800138000")).status, 200);
+  // The idle ones are served too, once they speak.
+  const std::string request = get("/healthz");
+  net::write(idle.front(), net::buffer(request));
+  net::write(idle.back(), net::buffer(request));
+  for (auto* s : {&idle.front(), &idle.back()}) {
+    boost::beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(*s, buffer, res);
+    EXPECT_EQ(res.result_int(), 200u);
+  }
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.wait(), 0);
+}
+
+}  // namespace
+}  // namespace locator::test
