@@ -1,4 +1,4 @@
-// Quorvin: where is a Chinese mobile number registered?
+// Quorvin: where is a Chinese mobile number registered? The program starts here.
 
 #include "app/Unit1.h"
 #include "app/application.h"
