@@ -4,11 +4,10 @@
 #include "app/messages.h"
 #include "buildsettings.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QPalette>
-#include <QStyle>
 #include <QStyleFactory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,16 +33,17 @@ void substituteChineseFonts()
     QFont::insertSubstitutions(u"SimSun"_s, installed);
 }
 
-// One look for the window and the message boxes alike, whatever the desktop's theme. An
-// application style sheet is avoided on purpose: under one, the pages of the page control
-// (built before they have a parent) no longer take the window's font.
+// One look for the window and the message boxes alike, whatever the desktop's theme: the
+// Fusion style under the program's own style sheet.
 void applyLook(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
-    QPalette palette = app.style()->standardPalette();
-    palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
-    palette.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
-    app.setPalette(palette);
+    // Without this, a font set on the window does not reach controls that were polished
+    // before they had their final parent, as the pages of the page control are.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+    QFile styleSheet(u":/quorvin.qss"_s);
+    if (styleSheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
 }
 
 } // namespace
