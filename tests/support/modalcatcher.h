@@ -11,17 +11,20 @@ struct ShownBox
     QString text;
     QMessageBox::Icon icon;
     QList<QString> buttons;
+    QRect frame;          // where it stood
+    QRect screen;         // the screen it stood on
 };
 
-// Records every message box that opens while it lives, and closes each one with Escape, as
+// Records every message box that opens while it lives, and closes each one with a key, as
 // a user would.
 class ModalCatcher : public QObject
 {
 public:
-    ModalCatcher();
+    explicit ModalCatcher(Qt::Key closeKey = Qt::Key_Escape);
     QList<ShownBox> boxes;
 
 private:
     void poll();
     QTimer m_timer;
+    Qt::Key m_closeKey;
 };

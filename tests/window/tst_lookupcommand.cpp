@@ -78,26 +78,30 @@ private slots:
         QTest::addColumn<bool>("online");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("message");
-        QTest::newRow("offline with an empty entry") << false << QString() << u"网络未连接无法获取数据."_s;
-        QTest::newRow("offline with a number") << false << u"138"_s << u"网络未连接无法获取数据."_s;
-        QTest::newRow("online with an empty entry") << true << QString() << u"手机号不能为空."_s;
+        QTest::addColumn<Qt::Key>("closeKey");
+        QTest::newRow("offline with an empty entry") << false << QString() << u"网络未连接无法获取数据."_s << Qt::Key_Escape;
+        QTest::newRow("offline with a number") << false << u"138"_s << u"网络未连接无法获取数据."_s << Qt::Key_Return;
+        QTest::newRow("online with an empty entry") << true << QString() << u"手机号不能为空."_s << Qt::Key_Return;
     }
     void preChecksTellAndChangeNothing()
     {
         QFETCH(bool, online);
         QFETCH(QString, entry);
         QFETCH(QString, message);
+        QFETCH(Qt::Key, closeKey);
         LookupFixture f(Reply{.body = ServiceAnswer}, online);
         f.form.MemoGetInfo->setPlainText(u"earlier result"_s);
         f.type(entry);
-        ModalCatcher catcher;
-        QTest::mouseClick(f.form.Button1, Qt::LeftButton);
+        ModalCatcher catcher(closeKey);
+        QTest::mouseClick(f.form.Button1, Qt::LeftButton);   // returns only once the box is closed
         QCOMPARE(catcher.boxes.size(), 1);
         const ShownBox &box = catcher.boxes.first();
         QCOMPARE(box.title, u"Quorvin"_s);
         QCOMPARE(box.text, message);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QList<QString>{u"OK"_s});
+        QVERIFY(qAbs(box.frame.center().x() - box.screen.center().x()) <= 1);
+        QVERIFY(qAbs(box.frame.center().y() - box.screen.center().y()) <= 1);
         QVERIFY(f.server.targets.isEmpty());
         QCOMPARE(f.form.statusText(), QString());
         QCOMPARE(f.form.MemoGetInfo->toPlainText(), u"earlier result"_s);
