@@ -1,7 +1,7 @@
 // The lookup command: the number entry's change handler and the Query button.
 
 #include "app/Unit1.h"
-#include "app/boxtext.h"
+#include "app/memotext.h"
 #include "app/messages.h"
 #include "lookup/answertext.h"
 #include "lookup/lookuprules.h"
@@ -53,7 +53,7 @@ void TForm1::Button1Click(QObject *)
     const auto answer = m_platform.httpGet->get(QUrl(LookupAddress(ShouJiHao->text(), m_platform.lookupServiceBase), QUrl::StrictMode));
     if (answer) {
         const QString text = textUpToNul(decodeAnswerBody(answer->body, answer->contentType));
-        MemoGetInfo->setPlainText(withLf(RelabelAnswer(text)));
+        setMemoText(MemoGetInfo, RelabelAnswer(text));
     }
     setStatusText(u"读取完成."_s);
 }

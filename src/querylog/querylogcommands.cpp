@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "app/boxtext.h"
+#include "app/memotext.h"
 #include "querylog/logencoding.h"
 #include "querylog/logrules.h"
 #include "querylog/logwriter.h"
@@ -13,8 +14,8 @@
 
 void TForm1::Button4Click(QObject *)
 {
-    const QString log = withCrLf(Memo1->toPlainText());
-    const QString grown = querylog::addToLog(log, withCrLf(MemoGetInfo->toPlainText()));
+    const QString log = memoText(Memo1);
+    const QString grown = querylog::addToLog(log, memoText(MemoGetInfo));
     // Adding only ever writes behind the end, so insert just that: the user's edits, the
     // caret and the undo history of the log box stay as they were.
     QTextCursor end(Memo1->document());
@@ -27,7 +28,7 @@ void TForm1::Button4Click(QObject *)
 // escapes to the application's error report.
 void TForm1::Button5Click(QObject *)
 {
-    querylog::saveLog(QDir::current(), withCrLf(Memo1->toPlainText()), m_platform.clock(),
+    querylog::saveLog(QDir::current(), memoText(Memo1), m_platform.clock(),
                       querylog::localeEncoding());
 }
 

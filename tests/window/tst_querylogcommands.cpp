@@ -1,6 +1,7 @@
 // The query log's commands in the real window: add, save, clear, open the folder.
 
 #include "app/boxtext.h"
+#include "app/memotext.h"
 #include "querylog/logencoding.h"
 #include "querylog/logrules.h"
 #include "support/fakes.h"
@@ -43,7 +44,7 @@ class QueryLogCommandsTest : public QObject
 private:
     TestWindow window;
     TForm1 &form = *window.form;
-    QString log() const { return withCrLf(form.Memo1->toPlainText()); }
+    QString log() const { return memoText(form.Memo1); }
 
 private slots:
     void initTestCase()
@@ -115,6 +116,8 @@ private slots:
         QTest::newRow("empty log") << QString();
         QTest::newRow("made by adds") << u"手机号码:1\r\n"_s + Sep + u"\r\n"_s;
         QTest::newRow("typed, no final line break") << u"line\r\nlast"_s;
+        QTest::newRow("non-breaking space and a tab") << u"a\u00A0b\tc\r\n"_s;
+        QTest::newRow("Chinese") << u"所属城市:北京"_s;
     }
     void saveWritesTheLogBoxByteForByte()
     {
