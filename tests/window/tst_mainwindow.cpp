@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(form.MemoGetInfo->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(!form.Memo1->isReadOnly());
         QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(form.ShouJiHao->maxLength(), 32767);
+        QCOMPARE(form.ShouJiHao->maxLength(), 32767);   // the most a Qt line edit holds
         QVERIFY(!form.StatusBar1->isSizeGripEnabled());
         QCOMPARE(form.Label2->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(form.Label4->cursor().shape(), Qt::WhatsThisCursor);
