@@ -124,7 +124,9 @@ TEST_F(BuiltTable, TodaysCityNames) {
     std::string scratch;
     if (const Record* r = locate(table(), number, scratch)) {
       ++cities[r->province + "|" + r->city];
-      if (!r->city.empty()) EXPECT_FALSE(r->area_code.empty()) << number << " " << r->city;
+      if (!r->city.empty()) {
+        EXPECT_FALSE(r->area_code.empty()) << number << " " << r->city;
+      }
       EXPECT_FALSE(r->city.ends_with("市")) << r->city;
       EXPECT_FALSE(r->province.ends_with("省")) << r->province;
     }
