@@ -49,6 +49,20 @@ class Session : public std::enable_shared_from_this<Session> {
   void start() { read_header(); }
 
  private:
+  // What the connection does once the response is out.
+  enum class Then {
+    read_next,
+    // An HTTP/1.0 client keeps the connection only when the response says so.
+    read_next_http10,
+    close,
+    // After a refused request: the client may still be sending it.
+    drain_and_close,
+  };
+  struct Framing {
+    Then then = Then::close;
+    bool head_only = false;
+  };
+
   void read_header() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(options_.header_limit));
@@ -99,7 +113,7 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.content_type = "text/plain; charset=utf-8";
     response_.allow = {};
     response_.body.assign(why).push_back('\n');
-    write(false, false, true);
+    write({.then = Then::drain_and_close});
   }
 
   void respond() {
@@ -112,26 +126,34 @@ class Session : public std::enable_shared_from_this<Session> {
       line.append(std::to_string(response_.status));
       options_.request_log(line);
     }
-    write(req.keep_alive(), req.method() == http::verb::head, false,
-          req.version() == 10);
+    Then then = Then::close;
+    if (req.keep_alive()) then = req.version() == 10 ? Then::read_next_http10 : Then::read_next;
+    write({.then = then, .head_only = req.method() == http::verb::head});
   }
 
-  void write(bool keep_alive, bool head_only, bool drain, bool http10 = false) {
+  void write(Framing framing) {
     out_.clear();
     out_.append("HTTP/1.1 ").append(std::to_string(response_.status)).push_back(' ');
     out_.append(reason(response_.status)).append("\r\nContent-Type: ").append(response_.content_type);
     out_.append("\r\nContent-Length: ").append(std::to_string(response_.body.size())).append("\r\n");
     if (!response_.allow.empty()) out_.append("Allow: ").append(response_.allow).append("\r\n");
-    if (!keep_alive) out_.append("Connection: close\r\n");
-    else if (http10) out_.append("Connection: keep-alive\r\n");
+    switch (framing.then) {
+      case Then::read_next: break;
+      case Then::read_next_http10: out_.append("Connection: keep-alive\r\n"); break;
+      case Then::close:
+      case Then::drain_and_close: out_.append("Connection: close\r\n"); break;
+    }
     out_.append("\r\n");
-    if (!head_only) out_.append(response_.body);
+    if (!framing.head_only) out_.append(response_.body);
     asio::async_write(stream_, asio::buffer(out_),
-                      [self = shared_from_this(), keep_alive, drain](beast::error_code ec, std::size_t) {
+                      [self = shared_from_this(), then = framing.then](beast::error_code ec, std::size_t) {
                         if (ec) return self->close();
-                        if (keep_alive) return self->read_header();
-                        if (drain) return self->drain();
-                        self->close();
+                        switch (then) {
+                          case Then::read_next:
+                          case Then::read_next_http10: return self->read_header();
+                          case Then::drain_and_close: return self->drain();
+                          case Then::close: return self->close();
+                        }
                       });
   }
 
@@ -223,6 +245,13 @@ Server::Server(const Table& table, ServerOptions options)
 Server::~Server() = default;
 
 unsigned short Server::port() const { return impl_->acceptor->local_endpoint().port(); }
+
+std::string Server::address() const {
+  const tcp::endpoint endpoint = impl_->acceptor->local_endpoint();
+  const std::string host = endpoint.address().to_string();
+  const std::string port = ":" + std::to_string(endpoint.port());
+  return endpoint.address().is_v6() ? "[" + host + "]" + port : host + port;
+}
 
 void Server::run() {
   if (impl_->stopped) return;

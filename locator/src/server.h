@@ -13,7 +13,7 @@ namespace locator {
 
 struct ServerOptions {
   std::string host = "127.0.0.1";
-  unsigned short port = 8086;  // 0 picks a free port; port() tells which
+  unsigned short port = 0;  // 0 picks a free port; port() tells which
   // How long a client may take to send one whole request, and how long a kept-alive
   // connection may sit idle; past it the connection is dropped. Tests shorten it.
   std::chrono::milliseconds request_timeout{10000};
@@ -33,6 +33,8 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   unsigned short port() const;
+  // The address served, as HOST:PORT ("[::1]:8086" for IPv6).
+  std::string address() const;
   // Serves until stop(); call from one thread.
   void run();
   // May be called from any thread, also before run().

@@ -43,6 +43,33 @@ TEST(Server, KeepAliveHeadAndPipelining) {
   EXPECT_TRUE(client.closed_by_server());
 }
 
+TEST(Server, KeepsTheConnectionAsTheClientAsks) {
+  RunningServer server;
+  struct Case {
+    std::string request, connection;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"GET /healthz HTTP/1.1\r\n\r\n", "", true},
+      {"GET /healthz HTTP/1.1\r\nConnection: close\r\n\r\n", "close", false},
+      {"GET /healthz HTTP/1.0\r\n\r\n", "close", false},
+      // HTTP/1.0 closes unless told otherwise, so keeping it must be said.
+      {"GET /healthz HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "keep-alive", true},
+      {"HEAD /healthz HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "keep-alive", true},
+  };
+  for (const auto& c : cases) {
+    Client client(server.port());
+    client.send(c.request);
+    const Reply r = client.read(c.request.starts_with("HEAD"));
+    EXPECT_EQ(r.status, 200) << c.request;
+    EXPECT_EQ(r.connection, c.connection) << c.request;
+    if (c.kept)
+      EXPECT_EQ(client.exchange(get("/healthz")).status, 200) << c.request;
+    else
+      EXPECT_TRUE(client.closed_by_server()) << c.request;
+  }
+}
+
 TEST(Server, OversizedAndMalformedRequests) {
   ServerOptions options;
   options.request_timeout = 2s;
