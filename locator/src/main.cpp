@@ -13,18 +13,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
+#include "command_line.h"
 #include "server.h"
 #include "table.h"
 
 namespace {
-
-constexpr std::string_view kUsage =
-    "usage: quorvin-locator [--listen HOST:PORT] [--data FILE] [--verbose]\n"
-    "                       [--request-timeout-ms N] [--threads N]\n"
-    "  --listen   address to serve on (default 127.0.0.1:8086; port 0 picks a free one)\n"
-    "  --data     number-location table (default: quorvin-locator.tsv next to the program)\n"
-    "  --verbose  log every request\n";
 
 std::mutex log_mutex;
 
@@ -55,53 +50,15 @@ void raise_file_limit() {
   }
 }
 
-bool parse_number(std::string_view s, unsigned long max, unsigned long& out) {
-  if (s.empty() || s.size() > 9) return false;
-  out = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return out <= max;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  locator::ServerOptions options;
-  std::string data_file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    unsigned long n = 0;
-    if (arg == "--verbose") {
-      options.request_log = [](std::string_view line) { log_line(line); };
-    } else if (arg == "--listen" && has_value) {
-      const std::string_view value = argv[++i];
-      const auto colon = value.rfind(':');
-      if (colon == std::string_view::npos || !parse_number(value.substr(colon + 1), 65535, n)) {
-        std::cerr << "quorvin-locator: --listen wants HOST:PORT, got \"" << value << "\"\n";
-        return 2;
-      }
-      options.host = std::string(value.substr(0, colon));
-      options.port = static_cast<unsigned short>(n);
-    } else if (arg == "--data" && has_value) {
-      data_file = argv[++i];
-    } else if (arg == "--request-timeout-ms" && has_value && parse_number(argv[i + 1], 86400000, n) && n > 0) {
-      options.request_timeout = std::chrono::milliseconds(n);
-      ++i;
-    } else if (arg == "--threads" && has_value && parse_number(argv[i + 1], 256, n)) {
-      options.threads = static_cast<unsigned>(n);
-      ++i;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else {
-      std::cerr << "quorvin-locator: bad argument \"" << arg << "\"\n" << kUsage;
-      return 2;
-    }
-  }
-  if (data_file.empty()) data_file = default_data_file();
+  auto read = locator::read_command_line(argc, argv, std::cout, std::cerr);
+  if (const int* status = std::get_if<int>(&read)) return *status;
+  locator::Command& command = std::get<locator::Command>(read);
+  locator::ServerOptions& options = command.server;
+  if (command.verbose) options.request_log = [](std::string_view line) { log_line(line); };
+  const std::string data_file = command.data_file.empty() ? default_data_file() : command.data_file;
 
   // SIGINT and SIGTERM are taken by sigwait below, not by a handler; the server's threads
   // inherit the mask.
@@ -119,7 +76,7 @@ int main(int argc, char** argv) {
     locator::Server server(table, options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started).count();
-    log_line("listening on " + options.host + ":" + std::to_string(server.port()) + " (pid " +
+    log_line("listening on " + server.address() + " (pid " +
              std::to_string(getpid()) + "), " + std::to_string(table.prefix_count()) +
              " prefixes from " + data_file + ", ready in " + std::to_string(ms) + " ms");
     std::thread serving([&server] { server.run(); });

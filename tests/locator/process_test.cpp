@@ -1,93 +1,18 @@
-// The program as scripts/run starts it: its log lines, its default table, the lead's
-// end-to-end numbers, a clean stop on a signal, a refused bad table, 1,000 idle clients.
+// The program as scripts/run starts it: its log lines, its default table, a clean stop on a
+// signal, a refused bad start, 1,000 idle clients.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <vector>
 
-#include "support.h"
+#include "process.h"
 
 namespace locator::test {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-class Process {
- public:
-  // Starts the program with its standard error going to a file, under a soft limit of 512
-  // descriptors, so that holding 1,000 clients takes the program's own raise of it.
-  explicit Process(std::vector<std::string> args)
-      : log_(fs::temp_directory_path() / ("locator-log-" + std::to_string(getpid()) + "-" +
-                                          std::to_string(counter_++))) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      FILE* f = std::fopen(log_.c_str(), "w");
-      dup2(fileno(f), 2);
-      rlimit limit{};
-      getrlimit(RLIMIT_NOFILE, &limit);
-      limit.rlim_cur = std::min<rlim_t>(512, limit.rlim_max);
-      setrlimit(RLIMIT_NOFILE, &limit);
-      std::vector<char*> argv{const_cast<char*>(LOCATOR_EXE)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(LOCATOR_EXE, argv.data());
-      _exit(127);
-    }
-  }
-  ~Process() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    fs::remove(log_);
-  }
-  std::string log() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  // The port from the start line, waiting for it at most 5 s.
-  unsigned short port() {
-    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    for (int i = 0; i < 500; ++i) {
-      std::smatch m;
-      const std::string text = log();
-      if (std::regex_search(text, m, listening)) return static_cast<unsigned short>(std::stoi(m[1]));
-      std::this_thread::sleep_for(10ms);
-    }
-    ADD_FAILURE() << "no start line: " << log();
-    return 0;
-  }
-  void signal(int sig) { kill(pid_, sig); }
-  // Exit status, or -1 when the program has not ended within 5 s.
-  int wait() {
-    for (int i = 0; i < 500; ++i) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
-
- private:
-  static inline int counter_ = 0;
-  fs::path log_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-};
 
 TEST(Program, AnswersFromItsDefaultTableAndStopsOnASignal) {
   for (int sig : {SIGTERM, SIGINT}) {
@@ -134,9 +59,9 @@ TEST(Program, RefusesABadStart) {
   const Case cases[] = {
       {{"--listen", "127.0.0.1:0", "--data", bad}, 1, bad + ":3: expected 7 tab-separated fields"},
       {{"--listen", "127.0.0.1:0", "--data", (dir / "none.tsv").string()}, 1, "none.tsv: cannot open"},
-      {{"--listen", "127.0.0.1"}, 2, "--listen wants HOST:PORT"},
+      {{"--listen", "127.0.0.1"}, 2, "--listen: wants HOST:PORT"},
       {{"--listen", "256.0.0.1:0"}, 1, "cannot start on 256.0.0.1:0"},
-      {{"--frobnicate"}, 2, "bad argument \"--frobnicate\""},
+      {{"--frobnicate"}, 2, "--frobnicate"},
   };
   for (const auto& c : cases) {
     Process p(c.args);

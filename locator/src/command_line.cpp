@@ -1,0 +1,82 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace locator {
+
+namespace {
+
+struct HostPort {
+  std::string host;
+  unsigned short port = 0;
+};
+
+// "127.0.0.1:8086", "[::1]:8086" or "::1:8086": the port is what follows the last colon.
+std::optional<HostPort> split_host_port(std::string_view text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  std::string_view host = text.substr(0, colon);
+  const std::string_view digits = text.substr(colon + 1);
+  unsigned port = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || port > 65535)
+    return std::nullopt;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return HostPort{std::string(host), static_cast<unsigned short>(port)};
+}
+
+const CLI::Validator kHostPort(
+    [](const std::string& text) {
+      return split_host_port(text) ? std::string() : "wants HOST:PORT, got \"" + text + "\"";
+    },
+    "");
+
+}  // namespace
+
+std::variant<Command, int> read_command_line(int argc, const char* const* argv, std::ostream& out,
+                                             std::ostream& err) {
+  Command command;
+  CLI::App app("Answers where a Chinese mobile number is registered, over HTTP, from a table "
+               "made at build time.",
+               "quorvin-locator");
+
+  std::string listen = "127.0.0.1:" + std::to_string(kDefaultPort);
+  unsigned long request_timeout_ms = 10000;
+  app.add_option("--listen", listen, "Address to serve on; port 0 picks a free one, the start line tells which")
+      ->check(kHostPort)
+      ->type_name("HOST:PORT")
+      ->capture_default_str();
+  app.add_option("--data", command.data_file,
+                 "Number-location table (default: quorvin-locator.tsv next to the program)")
+      ->type_name("FILE");
+  app.add_flag("--verbose", command.verbose, "Log every request (method, target, status)");
+  app.add_option("--request-timeout-ms", request_timeout_ms,
+                 "How long a client may take to send one request, and a kept-alive connection may sit idle "
+                 "(1 to 86400000)")
+      ->check(CLI::Range(1ul, 86400000ul).description(""))
+      ->type_name("N")
+      ->capture_default_str();
+  app.add_option("--threads", command.server.threads, "Event loops, 0 to 256 (0: one per core)")
+      ->check(CLI::Range(0u, 256u).description(""))
+      ->type_name("N")
+      ->capture_default_str();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // A usage error is status 2, as with other command-line tools; CLI11's own codes are
+    // over 100 and read like crashes in a shell.
+    return app.exit(e, out, err) == 0 ? 0 : 2;
+  }
+
+  const HostPort address = *split_host_port(listen);
+  command.server.host = address.host;
+  command.server.port = address.port;
+  command.server.request_timeout = std::chrono::milliseconds(request_timeout_ms);
+  return command;
+}
+
+}  // namespace locator

@@ -1,0 +1,27 @@
+// What quorvin-locator is asked to do, read from its arguments without touching anything else,
+// so that every option can be tried in-process.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <variant>
+
+#include "server.h"
+
+namespace locator {
+
+// The port of the service's default address, chosen where the project is configured.
+inline constexpr unsigned short kDefaultPort = LOCATOR_DEFAULT_PORT;
+
+struct Command {
+  ServerOptions server;    // request_log stays empty: the program decides how to log
+  std::string data_file;   // empty: the table installed with the program
+  bool verbose = false;
+};
+
+// A Command, or the exit status when there is nothing to run: 0 after --help (printed to
+// out), 2 after a bad argument (the reason and a hint printed to err).
+std::variant<Command, int> read_command_line(int argc, const char* const* argv, std::ostream& out,
+                                             std::ostream& err);
+
+}  // namespace locator

@@ -1,0 +1,117 @@
+// The command line read in-process: what each option sets, and that every bad argument ends
+// the start with status 2 and a reason, before anything is opened.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "command_line.h"
+
+namespace locator::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Outcome {
+  std::variant<Command, int> result;
+  std::string out, err;
+};
+
+Outcome read(std::vector<const char*> args) {
+  args.insert(args.begin(), "quorvin-locator");
+  std::ostringstream out, err;
+  auto result = read_command_line(static_cast<int>(args.size()), args.data(), out, err);
+  return {std::move(result), out.str(), err.str()};
+}
+
+TEST(CommandLine, Defaults) {
+  const Outcome o = read({});
+  ASSERT_TRUE(std::holds_alternative<Command>(o.result)) << o.err;
+  const Command& c = std::get<Command>(o.result);
+  EXPECT_EQ(c.server.host, "127.0.0.1");
+  EXPECT_EQ(c.server.port, kDefaultPort);
+  EXPECT_EQ(c.server.request_timeout, 10s);
+  EXPECT_EQ(c.server.threads, 0u);
+  EXPECT_EQ(c.data_file, "");
+  EXPECT_FALSE(c.verbose);
+}
+
+TEST(CommandLine, ListenAddresses) {
+  struct Case {
+    const char* arg;
+    std::string host;
+    unsigned short port;
+  };
+  const Case cases[] = {
+      {"0.0.0.0:9000", "0.0.0.0", 9000},
+      {"127.0.0.1:0", "127.0.0.1", 0},
+      {"127.0.0.1:65535", "127.0.0.1", 65535},
+      {"[::1]:8086", "::1", 8086},
+      {"::1:8086", "::1", 8086},
+      {"localhost:80", "localhost", 80},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = read({"--listen", c.arg});
+    ASSERT_TRUE(std::holds_alternative<Command>(o.result)) << c.arg << ": " << o.err;
+    EXPECT_EQ(std::get<Command>(o.result).server.host, c.host) << c.arg;
+    EXPECT_EQ(std::get<Command>(o.result).server.port, c.port) << c.arg;
+  }
+}
+
+TEST(CommandLine, EveryOption) {
+  const Outcome o = read({"--listen=127.0.0.2:1234", "--data", "my table.tsv", "--verbose",
+                          "--request-timeout-ms", "250", "--threads", "3"});
+  ASSERT_TRUE(std::holds_alternative<Command>(o.result)) << o.err;
+  const Command& c = std::get<Command>(o.result);
+  EXPECT_EQ(c.server.host, "127.0.0.2");
+  EXPECT_EQ(c.server.port, 1234);
+  EXPECT_EQ(c.data_file, "my table.tsv");
+  EXPECT_TRUE(c.verbose);
+  EXPECT_EQ(c.server.request_timeout, 250ms);
+  EXPECT_EQ(c.server.threads, 3u);
+}
+
+TEST(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--listen", "127.0.0.1"}, "--listen: wants HOST:PORT, got \"127.0.0.1\""},
+      {{"--listen", ":8086"}, "wants HOST:PORT"},
+      {{"--listen", "127.0.0.1:65536"}, "wants HOST:PORT"},
+      {{"--listen", "127.0.0.1:80x"}, "wants HOST:PORT"},
+      {{"--listen", "127.0.0.1:"}, "wants HOST:PORT"},
+      {{"--listen"}, "--listen"},
+      {{"--request-timeout-ms", "0"}, "--request-timeout-ms"},
+      {{"--request-timeout-ms", "ten"}, "--request-timeout-ms"},
+      {{"--threads", "257"}, "--threads"},
+      {{"--threads", "-1"}, "--threads"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"serve"}, "serve"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = read(c.args);
+    ASSERT_TRUE(std::holds_alternative<int>(o.result)) << c.says;
+    EXPECT_EQ(std::get<int>(o.result), 2) << c.says;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheDefaultAddress) {
+  for (const char* flag : {"--help", "-h"}) {
+    const Outcome o = read({flag});
+    ASSERT_TRUE(std::holds_alternative<int>(o.result));
+    EXPECT_EQ(std::get<int>(o.result), 0);
+    EXPECT_EQ(o.err, "");
+    for (const std::string option :
+         {"--listen", "--data", "--verbose", "--request-timeout-ms", "--threads", "--help"})
+      EXPECT_NE(o.out.find(option), std::string::npos) << option << " in\n" << o.out;
+    EXPECT_NE(o.out.find("127.0.0.1:" + std::to_string(kDefaultPort)), std::string::npos) << o.out;
+  }
+}
+
+}  // namespace
+}  // namespace locator::test
