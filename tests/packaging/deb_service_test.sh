@@ -19,7 +19,9 @@ if [[ -z $port ]]; then
   fail "the unpacked service did not start: $(cat "$log")"
   finish
 fi
-grep -qF "from $root/usr/share/quorvin/quorvin-locator.tsv" "$log" ||
+# The start line names the table as the service found it, perhaps as .../bin/../share/...
+table=$(sed -n 's/.* prefixes from \(.*\), ready in .*/\1/p' "$log")
+[[ -n $table && $(realpath "$table") == "$(realpath "$root/usr/share/quorvin/quorvin-locator.tsv")" ]] ||
   fail "the service did not take the unpacked table: $(cat "$log")"
 
 answer=$(http_get "$port" '/locating/?m=13800138000&output=text')
