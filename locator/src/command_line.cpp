@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +30,23 @@ std::optional<HostPort> split_host_port(std::string_view text) {
   return HostPort{std::string(host), static_cast<unsigned short>(port)};
 }
 
+constexpr double kMaxSeconds = 365 * 24 * 3600;
+
+std::optional<double> seconds(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(value >= 0) ||
+      value > kMaxSeconds)
+    return std::nullopt;
+  return value;
+}
+
+const CLI::Validator kSeconds(
+    [](const std::string& text) {
+      return seconds(text) ? std::string() : "wants seconds from 0 to 31536000, got \"" + text + "\"";
+    },
+    "");
+
 const CLI::Validator kHostPort(
     [](const std::string& text) {
       return split_host_port(text) ? std::string() : "wants HOST:PORT, got \"" + text + "\"";
@@ -50,7 +69,8 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
       ->type_name("HOST:PORT")
       ->capture_default_str();
   app.add_option("--data", command.data_file,
-                 "Number-location table (default: quorvin-locator.tsv next to the program)")
+                 "Number-location table (default: quorvin-locator.tsv next to the program, else "
+                 "../share/quorvin/quorvin-locator.tsv from the program's folder)")
       ->type_name("FILE");
   app.add_flag("--verbose", command.verbose, "Log every request (method, target, status)");
   app.add_option("--request-timeout-ms", request_timeout_ms,
@@ -64,6 +84,16 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
       ->type_name("N")
       ->capture_default_str();
 
+  app.footer("Started by systemd's socket activation (LISTEN_FDS), the service serves the socket "
+             "it is given instead of --listen, and stops when idle.");
+  std::string idle_timeout;
+  app.add_option("--idle-timeout", idle_timeout,
+                 "Stop after this long with no connection open; 0: never. Fractions allowed. "
+                 "Default: " + std::to_string(std::chrono::seconds(kActivatedIdleTimeout).count()) +
+                     " when started by socket activation, else never")
+      ->check(kSeconds)
+      ->type_name("SECONDS");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -76,6 +106,12 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
   command.server.host = address.host;
   command.server.port = address.port;
   command.server.request_timeout = std::chrono::milliseconds(request_timeout_ms);
+  if (!idle_timeout.empty()) {
+    const double s = *seconds(idle_timeout);
+    // A time too short to count in milliseconds is still a time, not "never".
+    const auto ms = static_cast<std::int64_t>(std::ceil(s * 1000));
+    command.idle_timeout = std::chrono::milliseconds(ms);
+  }
   return command;
 }
 

@@ -2,6 +2,8 @@
 // so that every option can be tried in-process.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -13,10 +15,15 @@ namespace locator {
 // The port of the service's default address, chosen where the project is configured.
 inline constexpr unsigned short kDefaultPort = LOCATOR_DEFAULT_PORT;
 
+// How long a socket-activated service waits without a connection before it stops.
+inline constexpr std::chrono::minutes kActivatedIdleTimeout{10};
+
 struct Command {
   ServerOptions server;    // request_log stays empty: the program decides how to log
   std::string data_file;   // empty: the table installed with the program
   bool verbose = false;
+  // As given; without it the program stops when idle only if it was socket-activated.
+  std::optional<std::chrono::milliseconds> idle_timeout;
 };
 
 // A Command, or the exit status when there is nothing to run: 0 after --help (printed to

@@ -1,5 +1,6 @@
 // quorvin-locator: answers where a Chinese mobile number is registered, over HTTP on the
-// loopback, from a table made at build time. Logs one line at start and one at stop.
+// loopback, from a table made at build time. Logs one line at start and one at stop. Started
+// by systemd's socket activation it serves the socket it is given and stops when idle.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,11 +11,14 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
+#include "activation.h"
 #include "command_line.h"
 #include "server.h"
 #include "table.h"
@@ -33,11 +37,23 @@ void log_line(std::string_view message) {
   std::cerr << stamp << " quorvin-locator: " << message << std::endl;
 }
 
-std::string default_data_file() {
+// The table installed with the program, found from where the program is, so that the build
+// tree (build/) and an installation under any prefix (bin/ beside share/quorvin/) need no option.
+std::vector<std::filesystem::path> default_tables() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "quorvin-locator.tsv";
-  return (exe.parent_path() / "quorvin-locator.tsv").string();
+  const std::filesystem::path dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+  return {dir / "quorvin-locator.tsv", dir.parent_path() / "share/quorvin/quorvin-locator.tsv"};
+}
+
+std::string seconds_text(std::chrono::milliseconds ms) {
+  std::string text = std::to_string(ms.count() / 1000);
+  if (const auto rest = ms.count() % 1000) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text + " s";
 }
 
 // A thousand idle clients must not starve the service of descriptors; the soft limit is
@@ -58,7 +74,21 @@ int main(int argc, char** argv) {
   locator::Command& command = std::get<locator::Command>(read);
   locator::ServerOptions& options = command.server;
   if (command.verbose) options.request_log = [](std::string_view line) { log_line(line); };
-  const std::string data_file = command.data_file.empty() ? default_data_file() : command.data_file;
+
+  std::string data_file = command.data_file;
+  if (data_file.empty()) {
+    const auto places = default_tables();
+    for (const auto& place : places)
+      if (std::filesystem::exists(place)) {
+        data_file = place.string();
+        break;
+      }
+    if (data_file.empty()) {
+      log_line("cannot start: no table at " + places[0].string() + " nor at " + places[1].string() +
+               "; give one with --data FILE");
+      return 1;
+    }
+  }
 
   // SIGINT and SIGTERM are taken by sigwait below, not by a handler; the server's threads
   // inherit the mask.
@@ -71,25 +101,46 @@ int main(int argc, char** argv) {
   raise_file_limit();
 
   const auto started = std::chrono::steady_clock::now();
+  std::string where = options.host + ":" + std::to_string(options.port);
   try {
+    const std::optional<int> activated = locator::activated_socket();
+    if (activated) {
+      options.listening_socket = *activated;
+      where = "the socket from systemd";
+    }
+    using namespace std::chrono_literals;
+    options.idle_timeout = command.idle_timeout.value_or(activated ? locator::kActivatedIdleTimeout : 0ms);
+
     const locator::Table table = locator::Table::load(data_file);
     locator::Server server(table, options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started).count();
-    log_line("listening on " + server.address() + " (pid " +
-             std::to_string(getpid()) + "), " + std::to_string(table.prefix_count()) +
-             " prefixes from " + data_file + ", ready in " + std::to_string(ms) + " ms");
-    std::thread serving([&server] { server.run(); });
+    log_line("listening on " + server.address() + " (" + (activated ? "socket from systemd, " : "") +
+             "pid " + std::to_string(getpid()) + "), " + std::to_string(table.prefix_count()) +
+             " prefixes from " + data_file + ", ready in " + std::to_string(ms) + " ms" +
+             (options.idle_timeout > 0ms ? ", stops when idle for " + seconds_text(options.idle_timeout)
+                                         : ""));
+
     int signal = 0;
-    sigwait(&stop_signals, &signal);
-    server.stop();
-    serving.join();
-    log_line(std::string("stopped on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    std::thread waiter([&] {
+      sigwait(&stop_signals, &signal);
+      server.stop();
+    });
+    const locator::Server::Ending ending = server.run();
+    // After an idle stop the waiter still waits; a signal meant for it alone ends that.
+    if (ending == locator::Server::Ending::idle) pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    if (ending == locator::Server::Ending::idle)
+      log_line("stopped: no connection for " + seconds_text(options.idle_timeout));
+    else
+      log_line(std::string("stopped on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     return 0;
+  } catch (const locator::ActivationError& e) {
+    log_line(std::string("cannot start: ") + e.what());
   } catch (const locator::LoadError& e) {
     log_line(std::string("cannot start: bad data file: ") + e.what());
   } catch (const std::exception& e) {
-    log_line("cannot start on " + options.host + ":" + std::to_string(options.port) + ": " + e.what());
+    log_line("cannot start on " + where + ": " + e.what());
   }
   return 1;
 }

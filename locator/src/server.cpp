@@ -1,12 +1,16 @@
 #include "server.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -41,10 +45,33 @@ std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
 // and take the answer with it.
 constexpr std::size_t kDrainLimit = 4 * 1024 * 1024;
 
+// How many connections are open, and since when none is: what the idle stop goes by.
+class Connections {
+ public:
+  Connections() { mark_quiet(); }
+  void opened() { ++open_; }
+  void closed() {
+    mark_quiet();  // before the count drops, so that a count of 0 never comes with an old time
+    --open_;
+  }
+  std::size_t open() const { return open_; }
+  std::chrono::steady_clock::time_point quiet_since() const {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(quiet_since_.load()));
+  }
+  void mark_quiet() { quiet_since_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+ private:
+  std::atomic<std::size_t> open_{0};
+  std::atomic<std::chrono::steady_clock::rep> quiet_since_{0};
+};
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, const Table& table, const ServerOptions& options)
-      : stream_(std::move(socket)), table_(table), options_(options) {}
+  Session(tcp::socket socket, const Table& table, const ServerOptions& options, Connections& connections)
+      : stream_(std::move(socket)), table_(table), options_(options), connections_(connections) {
+    connections_.opened();
+  }
+  ~Session() { connections_.closed(); }
 
   void start() { read_header(); }
 
@@ -189,7 +216,16 @@ class Session : public std::enable_shared_from_this<Session> {
   std::size_t drained_ = 0;
   const Table& table_;
   const ServerOptions& options_;
+  Connections& connections_;
 };
+
+tcp acceptor_protocol(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::system_error(errno, std::generic_category(), "the listening socket given");
+  return address.ss_family == AF_INET6 ? tcp::v6() : tcp::v4();
+}
 
 }  // namespace
 
@@ -202,18 +238,34 @@ struct Server::Impl {
       guards.emplace_back(asio::make_work_guard(*contexts.back()));
     }
     acceptor.emplace(*contexts[0]);
-    const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
-    acceptor->open(endpoint.protocol());
-    acceptor->set_option(asio::socket_base::reuse_address(true));
-    acceptor->bind(endpoint);
-    acceptor->listen(asio::socket_base::max_listen_connections);
+    if (options.listening_socket >= 0) {
+      acceptor->assign(acceptor_protocol(options.listening_socket), options.listening_socket);
+    } else {
+      const tcp::endpoint endpoint(asio::ip::make_address(options.host), options.port);
+      acceptor->open(endpoint.protocol());
+      acceptor->set_option(asio::socket_base::reuse_address(true));
+      acceptor->bind(endpoint);
+      acceptor->listen(asio::socket_base::max_listen_connections);
+    }
     retry.emplace(*contexts[0]);
+    idle_check.emplace(*contexts[0]);
   }
 
+  // The acceptor, the idle check and their flags live on the first loop only.
   void accept() {
     asio::io_context& target = *contexts[next++ % contexts.size()];
+    accepting = true;
     acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket socket) {
-      if (ec == asio::error::operation_aborted) return;
+      accepting = false;
+      if (ec == asio::error::operation_aborted) {
+        if (idling) end_idle();
+        return;
+      }
+      if (idling) {
+        // The client came in as the idle time ran out: serve it, and go on as before.
+        idling = false;
+        watch_idle(options.idle_timeout);
+      }
       if (ec) {
         // Out of descriptors, most likely: wait for connections to close instead of spinning.
         retry->expires_after(std::chrono::milliseconds(50));
@@ -224,18 +276,51 @@ struct Server::Impl {
       }
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Session>(std::move(socket), table, options)->start();
+      std::make_shared<Session>(std::move(socket), table, options, connections)->start();
       accept();
     });
   }
 
+  void watch_idle(std::chrono::steady_clock::duration after) {
+    idle_check->expires_after(after);
+    idle_check->async_wait([this](beast::error_code ec) {
+      if (!ec) check_idle();
+    });
+  }
+
+  void check_idle() {
+    using namespace std::chrono;
+    if (connections.open() > 0) return watch_idle(std::min<steady_clock::duration>(options.idle_timeout, 1s));
+    const auto quiet = steady_clock::now() - connections.quiet_since();
+    if (quiet < options.idle_timeout) return watch_idle(options.idle_timeout - quiet);
+    // Stop taking connections, but end only once the pending accept is back empty-handed:
+    // it may already hold a client. Clients that come later wait in the listening socket's
+    // queue, which outlives this process when systemd holds the socket.
+    idling = true;
+    if (accepting)
+      acceptor->cancel();
+    else
+      end_idle();  // waiting to retry after a failed accept: nobody is let in meanwhile
+  }
+
+  void end_idle() {
+    ended_idle = true;
+    for (auto& ctx : contexts) ctx->stop();
+  }
+
   const Table& table;
   ServerOptions options;
+  // Before the loops: sessions still in them count themselves out when the loops go.
+  Connections connections;
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
   std::optional<tcp::acceptor> acceptor;
   std::optional<asio::steady_timer> retry;
+  std::optional<asio::steady_timer> idle_check;
   std::size_t next = 0;
+  bool accepting = false;
+  bool idling = false;
+  std::atomic<bool> ended_idle{false};
   std::atomic<bool> stopped{false};
 };
 
@@ -253,15 +338,22 @@ std::string Server::address() const {
   return endpoint.address().is_v6() ? "[" + host + "]" + port : host + port;
 }
 
-void Server::run() {
-  if (impl_->stopped) return;
-  asio::post(*impl_->contexts[0], [this] { impl_->accept(); });
+Server::Ending Server::run() {
+  if (impl_->stopped) return Ending::stopped;
+  asio::post(*impl_->contexts[0], [this] {
+    impl_->accept();
+    if (impl_->options.idle_timeout.count() > 0) {
+      impl_->connections.mark_quiet();
+      impl_->watch_idle(impl_->options.idle_timeout);
+    }
+  });
   std::vector<std::thread> others;
   for (std::size_t i = 1; i < impl_->contexts.size(); ++i)
     others.emplace_back([ctx = impl_->contexts[i].get()] { ctx->run(); });
   impl_->contexts[0]->run();
   for (auto& t : others) t.join();
   // Sessions still open hold sockets of these loops; they go with the loops.
+  return impl_->ended_idle ? Ending::idle : Ending::stopped;
 }
 
 void Server::stop() {

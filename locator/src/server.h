@@ -14,6 +14,12 @@ namespace locator {
 struct ServerOptions {
   std::string host = "127.0.0.1";
   unsigned short port = 0;  // 0 picks a free port; port() tells which
+  // A socket already bound and listening (handed over by systemd) to serve instead of
+  // binding host:port; the server owns it from then on.
+  int listening_socket = -1;
+  // With no connection open for this long the server stops taking connections and run()
+  // returns. Zero: never.
+  std::chrono::milliseconds idle_timeout{0};
   // How long a client may take to send one whole request, and how long a kept-alive
   // connection may sit idle; past it the connection is dropped. Tests shorten it.
   std::chrono::milliseconds request_timeout{10000};
@@ -26,6 +32,8 @@ struct ServerOptions {
 
 class Server {
  public:
+  enum class Ending { stopped, idle };
+
   // Binds and listens at once, so a bad address fails here. Throws std::system_error.
   Server(const Table& table, ServerOptions options);
   ~Server();
@@ -35,8 +43,8 @@ class Server {
   unsigned short port() const;
   // The address served, as HOST:PORT ("[::1]:8086" for IPv6).
   std::string address() const;
-  // Serves until stop(); call from one thread.
-  void run();
+  // Serves until stop(), or until idle when an idle time is set; call once, from one thread.
+  Ending run();
   // May be called from any thread, also before run().
   void stop();
 

@@ -34,6 +34,22 @@ TEST(CommandLine, Defaults) {
   EXPECT_EQ(c.server.threads, 0u);
   EXPECT_EQ(c.data_file, "");
   EXPECT_FALSE(c.verbose);
+  EXPECT_FALSE(c.idle_timeout.has_value());
+}
+
+TEST(CommandLine, IdleTimeoutInSeconds) {
+  struct Case {
+    const char* arg;
+    std::chrono::milliseconds idle;
+  };
+  const Case cases[] = {
+      {"0", 0ms}, {"600", 600s}, {"0.3", 300ms}, {"1.25", 1250ms}, {"0.0001", 1ms}, {"31536000", 31536000s},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = read({"--idle-timeout", c.arg});
+    ASSERT_TRUE(std::holds_alternative<Command>(o.result)) << c.arg << ": " << o.err;
+    EXPECT_EQ(std::get<Command>(o.result).idle_timeout, c.idle) << c.arg;
+  }
 }
 
 TEST(CommandLine, ListenAddresses) {
@@ -89,6 +105,12 @@ TEST(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
       {{"--threads", "-1"}, "--threads"},
       {{"--frobnicate"}, "--frobnicate"},
       {{"serve"}, "serve"},
+      {{"--idle-timeout", "-1"}, "--idle-timeout: wants seconds from 0 to 31536000, got \"-1\""},
+      {{"--idle-timeout", "ten"}, "wants seconds"},
+      {{"--idle-timeout", "nan"}, "wants seconds"},
+      {{"--idle-timeout", "inf"}, "wants seconds"},
+      {{"--idle-timeout", "31536001"}, "wants seconds"},
+      {{"--idle-timeout", "1s"}, "wants seconds"},
   };
   for (const auto& c : cases) {
     const Outcome o = read(c.args);
@@ -107,7 +129,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheDefaultAddress) {
     EXPECT_EQ(std::get<int>(o.result), 0);
     EXPECT_EQ(o.err, "");
     for (const std::string option :
-         {"--listen", "--data", "--verbose", "--request-timeout-ms", "--threads", "--help"})
+         {"--listen", "--data", "--verbose", "--request-timeout-ms", "--threads", "--idle-timeout", "--help"})
       EXPECT_NE(o.out.find(option), std::string::npos) << option << " in\n" << o.out;
     EXPECT_NE(o.out.find("127.0.0.1:" + std::to_string(kDefaultPort)), std::string::npos) << o.out;
   }

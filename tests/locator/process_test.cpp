@@ -44,6 +44,60 @@ TEST(Program, QuietUnlessVerbose) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
+TEST(Program, FindsItsTableBesideItOrUnderShare) {
+  const fs::path root = fs::temp_directory_path() / ("locator-layout-" + std::to_string(getpid()));
+  const auto place = [](const fs::path& program, const std::vector<fs::path>& tables) {
+    fs::create_directories(program.parent_path());
+    fs::copy_file(LOCATOR_EXE, program);
+    for (const auto& table : tables) {
+      fs::create_directories(table.parent_path());
+      std::ofstream(table) << kTable;
+    }
+  };
+  // The build tree: the table beside the program.
+  place(root / "build/quorvin-locator", {root / "build/quorvin-locator.tsv"});
+  // An installation: bin/ and share/quorvin/.
+  place(root / "usr/bin/quorvin-locator", {root / "usr/share/quorvin/quorvin-locator.tsv"});
+  // Both: the one beside the program wins.
+  place(root / "both/bin/quorvin-locator",
+        {root / "both/bin/quorvin-locator.tsv", root / "both/share/quorvin/quorvin-locator.tsv"});
+  std::ofstream(root / "both/share/quorvin/quorvin-locator.tsv") << "not a table\n";
+  // Started through a link, the program still looks from where it really is.
+  fs::create_directories(root / "links");
+  fs::create_symlink(root / "usr/bin/quorvin-locator", root / "links/quorvin-locator");
+
+  struct Case {
+    fs::path program, table;
+  };
+  const Case cases[] = {
+      {root / "build/quorvin-locator", root / "build/quorvin-locator.tsv"},
+      {root / "usr/bin/quorvin-locator", root / "usr/share/quorvin/quorvin-locator.tsv"},
+      {root / "both/bin/quorvin-locator", root / "both/bin/quorvin-locator.tsv"},
+      {root / "links/quorvin-locator", root / "usr/share/quorvin/quorvin-locator.tsv"},
+  };
+  for (const auto& c : cases) {
+    Process p(Launch{.args = {"--listen", "127.0.0.1:0"}, .program = c.program.string()});
+    Client client(p.port());
+    // Only the small test table knows a card.
+    EXPECT_NE(client.exchange(get("/locating/?m=18607550000")).body.find("Card:测试卡"), std::string::npos)
+        << c.program;
+    EXPECT_NE(p.log().find("prefixes from " + c.table.string() + ","), std::string::npos) << p.log();
+    p.signal(SIGTERM);
+    EXPECT_EQ(p.wait(), 0);
+  }
+
+  // No table in either place: one line naming both, and status 1.
+  place(root / "bare/bin/quorvin-locator", {});
+  Process p(Launch{.args = {"--listen", "127.0.0.1:0"}, .program = (root / "bare/bin/quorvin-locator").string()});
+  EXPECT_EQ(p.wait(), 1);
+  EXPECT_NE(p.log().find("cannot start: no table at " + (root / "bare/bin/quorvin-locator.tsv").string() +
+                         " nor at " + (root / "bare/share/quorvin/quorvin-locator.tsv").string() +
+                         "; give one with --data FILE\n"),
+            std::string::npos)
+      << p.log();
+  fs::remove_all(root);
+}
+
 TEST(Program, RefusesABadStart) {
   const fs::path dir = fs::temp_directory_path() / ("locator-bad-" + std::to_string(getpid()));
   fs::create_directories(dir);

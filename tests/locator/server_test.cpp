@@ -2,8 +2,12 @@
 // each of which must get an answer or be dropped, never hang or crash the server.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <random>
 
 #include "support.h"
 
@@ -139,6 +143,66 @@ TEST(Server, SlowClientIsDropped) {
   Client idle(server.port());
   EXPECT_EQ(idle.exchange(get("/healthz")).status, 200);
   EXPECT_TRUE(idle.closed_by_server());
+}
+
+TEST(Server, StopsAfterTheIdleTimeWithNoConnectionOpen) {
+  ServerOptions options;
+  options.idle_timeout = 300ms;
+  RunningServer server(options);
+  {
+    // An open connection is not idle, however quiet, and is still served after the idle time.
+    Client client(server.port());
+    EXPECT_FALSE(server.ends_within(600ms));
+    EXPECT_EQ(client.exchange(get("/healthz")).status, 200);
+  }
+  const auto closed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.ends_within(5s));
+  const auto waited = std::chrono::steady_clock::now() - closed;
+  EXPECT_EQ(server.ending(), Server::Ending::idle);
+  EXPECT_GE(waited, 250ms);
+  EXPECT_LT(waited, 2s);
+}
+
+// The service run as systemd runs it: the socket outlives each server, and a server is started
+// whenever a client waits on it. Clients come at random gaps around the idle time, so some
+// arrive just as a server stops, and some connect and keep silent for longer than the idle
+// time before they ask; every one must be answered.
+TEST(Server, LosesNoClientAcrossIdleStops) {
+  net::io_context io;
+  tcp::acceptor socket(io, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+  const unsigned short port = socket.local_endpoint().port();
+  std::atomic<bool> done{false};
+  std::atomic<int> starts{0};
+  std::thread supervisor([&] {
+    while (!done) {
+      pollfd waiting{socket.native_handle(), POLLIN, 0};
+      if (poll(&waiting, 1, 20) != 1) continue;
+      ServerOptions options;
+      options.listening_socket = dup(socket.native_handle());
+      options.idle_timeout = 20ms;
+      options.threads = 2;
+      Server server(small_table(), options);
+      ++starts;
+      if (server.run() != Server::Ending::idle) ADD_FAILURE() << "server ended for another reason";
+    }
+  });
+  std::mt19937 random(1);
+  std::uniform_int_distribution<int> gap_us(0, 40000);
+  int answered = 0;
+  for (int i = 0; i < 150; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(gap_us(random)));
+    try {
+      Client client(port);
+      if (i % 3 == 0) std::this_thread::sleep_for(std::chrono::microseconds(gap_us(random)));
+      answered += client.exchange(get("/healthz")).status == 200;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "request " << i << ": " << e.what();
+    }
+  }
+  done = true;
+  supervisor.join();
+  EXPECT_EQ(answered, 150);
+  EXPECT_GE(starts, 10);  // the stops really happened
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,12 +35,23 @@ inline const Table& small_table() {
 class RunningServer {
  public:
   explicit RunningServer(ServerOptions options = {}, const Table& table = small_table())
-      : server_(table, with_free_port(std::move(options))), thread_([this] { server_.run(); }) {}
+      : server_(table, with_free_port(std::move(options))), thread_([this] {
+          ending_ = server_.run();
+          ended_ = true;
+        }) {}
   ~RunningServer() {
     server_.stop();
     thread_.join();
   }
   unsigned short port() const { return server_.port(); }
+  // Whether run() returns within the time given.
+  bool ends_within(std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!ended_ && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ended_;
+  }
+  Server::Ending ending() const { return ending_; }
 
  private:
   static ServerOptions with_free_port(ServerOptions o) {
@@ -48,6 +61,8 @@ class RunningServer {
     return o;
   }
   Server server_;
+  std::atomic<Server::Ending> ending_{Server::Ending::stopped};
+  std::atomic<bool> ended_{false};
   std::thread thread_;
 };
 
