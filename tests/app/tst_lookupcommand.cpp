@@ -8,7 +8,6 @@
 #include "support/testhttpserver.h"
 #include "support/testmain.h"
 
-#include <QStringEncoder>
 #include <QTabBar>
 #include <QTcpServer>
 
