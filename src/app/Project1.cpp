@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "app/application.h"
+#include "buildsettings.h"
 
 #include <csignal>
 #include <cstdio>
@@ -34,7 +35,15 @@ int main(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
 
     QuorvinApplication application(argc, argv);
-    TForm1 Form1(Platform::system());
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(BuildSettings::ResourceVersion));
+    // Lets Wayland compositors and task bars match the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(BuildSettings::DesktopFileName));
+    const Settings settings{
+        .lookupServiceBase = QString::fromUtf8(BuildSettings::LookupServiceBase),
+        .publisherHomeBase = QString::fromUtf8(BuildSettings::PublisherHomeBase),
+        .feedbackPageBase = QString::fromUtf8(BuildSettings::FeedbackPageBase),
+    };
+    TForm1 Form1(Platform::system(settings), settings);
     Form1.show();
     return application.exec();
 }

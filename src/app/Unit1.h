@@ -1,21 +1,49 @@
 #pragma once
 
+#include "app/clicklabel.h"
 #include "app/platform.h"
-#include "ui_Unit1.h"
+#include "app/settings.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QWidget>
-
-class QLabel;
 
 // The main window. Its controls are public fields under their designer names, as the
 // layout in resources/Unit1.ui names them; each handled event has one handler, named after
-// the control and the event, that takes the object that raised it.
-class TForm1 : public QWidget, public Ui_TForm1
+// the control and the event, that takes the object that raised it. A handler reads the
+// controls, hands the work to its subsystem and writes the controls.
+class TForm1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TForm1(Platform platform, QWidget *parent = nullptr);
+    TForm1(Platform platform, Settings settings, QWidget *parent = nullptr);
+
+    QStatusBar *StatusBar1;
+    QPushButton *Button2;
+    QLineEdit *EditVer;
+    QPushButton *Button3;
+    ClickLabel *Label2;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QGroupBox *GroupBox1;
+    QLabel *Label1;
+    ClickLabel *Label4;
+    QLineEdit *ShouJiHao;
+    QPushButton *Button1;
+    QPlainTextEdit *MemoGetInfo;
+    QGroupBox *GroupBox2;
+    QPlainTextEdit *Memo1;
+    QPushButton *Button4;
+    QPushButton *Button5;
+    QPushButton *Button6;
+    QPushButton *Button7;
 
     QString statusText() const;
 
@@ -38,5 +66,6 @@ private:
     void connectHandlers();
 
     Platform m_platform;
+    Settings m_settings;
     QLabel *m_statusPanel = nullptr;
 };

@@ -1,8 +1,7 @@
 #include "app/application.h"
 
-#include "app/failure.h"
 #include "app/messages.h"
-#include "buildsettings.h"
+#include "common/failure.h"
 
 #include <QFile>
 #include <QFont>
@@ -51,9 +50,9 @@ void applyLook(QApplication &app)
 QuorvinApplication::QuorvinApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // No display name: Qt would append it to every window title.
-    setApplicationName(QString::fromUtf8(BuildSettings::ProductName));
-    setApplicationVersion(QString::fromUtf8(BuildSettings::ResourceVersion));
+    // The application title, on the task-bar button and on every message box. No display
+    // name of its own: Qt would append it to every window title.
+    setApplicationName(u"Quorvin"_s);
     setWindowIcon(QIcon(u":/icons/mainicon.png"_s));
     substituteChineseFonts();
     applyLook(*this);

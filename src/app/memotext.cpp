@@ -1,8 +1,9 @@
 #include "app/memotext.h"
 
-#include "app/boxtext.h"
+#include "common/boxtext.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 QString memoText(const QPlainTextEdit *box)
@@ -16,4 +17,11 @@ QString memoText(const QPlainTextEdit *box)
 void setMemoText(QPlainTextEdit *box, const QString &text)
 {
     box->setPlainText(withLf(text));
+}
+
+void appendMemoText(QPlainTextEdit *box, const QString &text)
+{
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(withLf(text));
 }

@@ -11,3 +11,7 @@ QString memoText(const QPlainTextEdit *box);
 
 // Replaces the whole text of a box; CR LF, LF and lone CR all start a new line.
 void setMemoText(QPlainTextEdit *box, const QString &text);
+
+// Adds `text` at the very end of a box as one edit the user can undo, leaving the caret
+// and everything before it alone; line breaks as for setMemoText().
+void appendMemoText(QPlainTextEdit *box, const QString &text);

@@ -1,8 +1,8 @@
 #include "app/messages.h"
 
-#include "app/errorreport.h"
-#include "buildsettings.h"
+#include "common/errorreport.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace {
@@ -10,7 +10,7 @@ namespace {
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
     // No parent: a box without one is application-modal and centred on the screen.
-    QMessageBox box(icon, QString::fromUtf8(BuildSettings::ProductName), text, QMessageBox::Ok);
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();

@@ -1,12 +1,12 @@
 #include "app/platform.h"
 
-#include "buildsettings.h"
+#include "lookup/network/qthttpget.h"
+#include "lookup/network/systemonlinecheck.h"
 
-Platform Platform::system()
+Platform Platform::system(const Settings &settings)
 {
     Platform platform;
-    platform.lookupServiceBase = QString::fromUtf8(BuildSettings::LookupServiceBase);
-    platform.onlineCheck = std::make_unique<SystemOnlineCheck>(QUrl(platform.lookupServiceBase));
+    platform.onlineCheck = std::make_unique<SystemOnlineCheck>(QUrl(settings.lookupServiceBase));
     platform.httpGet = std::make_unique<QtHttpGet>();
     platform.desktopOpener = std::make_unique<SystemDesktopOpener>();
     platform.clock = [] { return QDateTime::currentDateTime(); };

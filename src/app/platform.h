@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktopopener.h"
+#include "app/settings.h"
 #include "lookup/httpget.h"
 #include "lookup/onlinecheck.h"
 
@@ -17,7 +18,6 @@ struct Platform
     std::unique_ptr<HttpGet> httpGet;
     std::unique_ptr<DesktopOpener> desktopOpener;
     std::function<QDateTime()> clock;   // the local time that names a saved log
-    QString lookupServiceBase;          // scheme and host of the number-location service
 
-    static Platform system();
+    static Platform system(const Settings &settings);
 };

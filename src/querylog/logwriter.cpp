@@ -1,6 +1,6 @@
 #include "querylog/logwriter.h"
 
-#include "app/failure.h"
+#include "common/failure.h"
 #include "querylog/logencoding.h"
 #include "querylog/logrules.h"
 #include "querylog/pendingfile.h"
@@ -14,17 +14,16 @@ namespace {
 constexpr int MaxCopiesPerSecond = 9999;
 }
 
-QString saveLog(const QDir &folder, const QString &text, const QDateTime &now,
-                const QByteArray &encoding)
+QString saveLog(const QString &text, const QDateTime &now, const QByteArray &encoding)
 {
-    PendingFile file(folder, folder.absoluteFilePath(logFileName(now)));
+    PendingFile file(logFileName(now));
     file.write(encodeText(text, encoding));
     for (int copy = 1; copy <= MaxCopiesPerSecond; ++copy) {
-        const QString path = folder.absoluteFilePath(logFileName(now, copy));
-        if (file.publishAs(path))
-            return path;
+        const QString name = logFileName(now, copy);
+        if (file.publishAs(name))
+            return name;
     }
-    throw Failure(cannotCreateMessage(folder.absoluteFilePath(logFileName(now, MaxCopiesPerSecond)), EEXIST));
+    throw Failure(cannotCreateMessage(logFileName(now, MaxCopiesPerSecond), EEXIST));
 }
 
 } // namespace querylog

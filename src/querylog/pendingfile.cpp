@@ -1,13 +1,16 @@
 #include "querylog/pendingfile.h"
 
-#include "app/failure.h"
+#include "common/failure.h"
 #include "querylog/systemerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,10 +23,19 @@ const QString StreamWriteError = QStringLiteral("Stream write error");
 // Another program, or another save, may hold a name we drew; a fresh draw is cheap.
 constexpr int TempNameAttempts = 100;
 
-QByteArray randomTempPath(const QDir &folder)
+QByteArray randomTempName()
 {
     const QString suffix = QString::number(QRandomGenerator::global()->generate64(), 36);
-    return QFile::encodeName(folder.absoluteFilePath(QStringLiteral(".quorvin-log-") + suffix + QStringLiteral(".tmp")));
+    return QFile::encodeName(QStringLiteral(".quorvin-log-") + suffix + QStringLiteral(".tmp"));
+}
+
+// For the user's eyes only: the files themselves are always reached by their relative names.
+QString shownPath(const QString &name)
+{
+    const std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
+    if (!directory)
+        return name;
+    return QDir(QFile::decodeName(directory.get())).filePath(name);
 }
 
 // Zero when `from` now has the name `to`, else the errno; EEXIST when `to` is taken.
@@ -34,31 +46,31 @@ int moveWithoutReplacing(const QByteArray &from, const QByteArray &to)
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
     // Some file systems cannot refuse to replace on rename, but link() never replaces.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0)
         return errno;
-    ::unlink(from.constData());
+    ::unlinkat(AT_FDCWD, from.constData(), 0);
     return 0;
 }
 
 } // namespace
 
-QString cannotCreateMessage(const QString &path, int errorNumber)
+QString cannotCreateMessage(const QString &name, int errorNumber)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemErrorText(errorNumber));
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(shownPath(name), systemErrorText(errorNumber));
 }
 
-PendingFile::PendingFile(const QDir &folder, const QString &intendedPath)
+PendingFile::PendingFile(const QString &intendedName)
 {
     int error = EEXIST;
     for (int attempt = 0; attempt < TempNameAttempts && error == EEXIST; ++attempt) {
-        m_tempPath = randomTempPath(folder);
+        m_tempName = randomTempName();
         // 0666 lets the user's umask decide, as for any other file the user saves.
-        m_fd = ::open(m_tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        m_fd = ::openat(AT_FDCWD, m_tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             return;
         error = errno;
     }
-    throw Failure(cannotCreateMessage(intendedPath, error));
+    throw Failure(cannotCreateMessage(intendedName, error));
 }
 
 PendingFile::~PendingFile()
@@ -66,7 +78,7 @@ PendingFile::~PendingFile()
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_published)
-        ::unlink(m_tempPath.constData());
+        ::unlinkat(AT_FDCWD, m_tempName.constData(), 0);
 }
 
 void PendingFile::write(const QByteArray &bytes)
@@ -88,13 +100,13 @@ void PendingFile::write(const QByteArray &bytes)
         throw Failure(StreamWriteError);
 }
 
-bool PendingFile::publishAs(const QString &path)
+bool PendingFile::publishAs(const QString &name)
 {
-    const int error = moveWithoutReplacing(m_tempPath, QFile::encodeName(path));
+    const int error = moveWithoutReplacing(m_tempName, QFile::encodeName(name));
     if (error == EEXIST)
         return false;
     if (error != 0)
-        throw Failure(cannotCreateMessage(path, error));
+        throw Failure(cannotCreateMessage(name, error));
     m_published = true;
     return true;
 }

@@ -20,7 +20,9 @@ private:
 
     QString lookUp(const QString &number)
     {
-        TestWindow window(TestWindowOptions{.serviceBase = serviceBase});
+        TestWindowOptions options;
+        options.settings.lookupServiceBase = serviceBase;
+        TestWindow window(options);
         TForm1 &form = *window.form;
         form.show();
         form.ShouJiHao->setFocus();

@@ -1,7 +1,7 @@
 // The lookup's text rules, without window or network.
 
-#include "app/boxtext.h"
 #include "lookup/answertext.h"
+#include "lookup/lookupcases.h"
 #include "lookup/lookuprules.h"
 
 #include <QStringEncoder>
@@ -14,17 +14,7 @@ class LookupRulesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void upperCaseRaisesOnlyAsciiSmallLetters_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("letters") << u"abc"_s << u"ABC"_s;
-        QTest::newRow("digits alone are left as they are") << u"13800138000"_s << u"13800138000"_s;
-        QTest::newRow("mixed") << u"a1b2 Zz-x"_s << u"A1B2 ZZ-X"_s;
-        QTest::newRow("accented and full-width letters stay") << u"éßａｂ"_s << u"éßａｂ"_s;
-        QTest::newRow("Chinese stays") << u"北京abc"_s << u"北京ABC"_s;
-        QTest::newRow("empty") << QString() << QString();
-    }
+    void upperCaseRaisesOnlyAsciiSmallLetters_data() { upperCaseCases(); }
     void upperCaseRaisesOnlyAsciiSmallLetters()
     {
         QFETCH(QString, text);
@@ -126,25 +116,6 @@ private slots:
         QCOMPARE(textUpToNul(u"Mobile:1\0City:2"_s), u"Mobile:1"_s);
         QCOMPARE(textUpToNul(u"\0x"_s), QString());
         QCOMPARE(textUpToNul(u"no nul"_s), u"no nul"_s);
-    }
-
-    void boxTextLineBreaks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("crlf");
-        QTest::addColumn<QString>("lf");
-        QTest::newRow("LF") << u"a\nb\n"_s << u"a\r\nb\r\n"_s << u"a\nb\n"_s;
-        QTest::newRow("CR LF stays one break") << u"a\r\nb"_s << u"a\r\nb"_s << u"a\nb"_s;
-        QTest::newRow("lone CR") << u"a\rb"_s << u"a\r\nb"_s << u"a\nb"_s;
-        QTest::newRow("empty lines") << u"\n\r\n"_s << u"\r\n\r\n"_s << u"\n\n"_s;
-    }
-    void boxTextLineBreaks()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, crlf);
-        QFETCH(QString, lf);
-        QCOMPARE(withCrLf(text), crlf);
-        QCOMPARE(withLf(text), lf);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "querylog/logencoding.h"
+#include "support/fixtures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,33 +18,6 @@ private slots:
     void localeEncodingFollowsEnvironment();
     void localeEncodingPicksUpGbkLocale();
 };
-
-namespace {
-
-// Sets an environment variable for one scope, so later tests see the original.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
-} // namespace
 
 void LogEncodingTest::encodeTextGivesKnownBytes_data()
 {

@@ -1,4 +1,5 @@
 #include "querylog/logrules.h"
+#include "querylog/querylogcases.h"
 
 #include <QTest>
 
@@ -19,13 +20,9 @@ private slots:
     void logFileNameDigitsStayAsciiInAnyLanguage();
 };
 
-namespace {
-const QString Sep = QString(44, u'-');
-}
-
 void LogRulesTest::separatorIsFortyFourHyphens()
 {
-    QCOMPARE(LogSeparator, Sep);
+    QCOMPARE(LogSeparator, ExpectedSeparator);
 }
 
 void LogRulesTest::appendLinePutsLineOnItsOwnLine_data()
@@ -55,26 +52,7 @@ void LogRulesTest::appendLinePutsLineOnItsOwnLine()
 
 void LogRulesTest::addToLogAddsResultAndSeparator_data()
 {
-    QTest::addColumn<QStringList>("results");
-    QTest::addColumn<QString>("log");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("empty result, empty log") << QStringList{""} << "" << "\r\n" + Sep + "\r\n";
-    QTest::newRow("empty result twice")
-        << QStringList{"", ""} << "" << "\r\n" + Sep + "\r\n\r\n" + Sep + "\r\n";
-    QTest::newRow("result of two lines")
-        << QStringList{"A\r\nB"} << "" << "A\r\nB\r\n" + Sep + "\r\n";
-    QTest::newRow("result ending in a break leaves an empty line")
-        << QStringList{"A\r\n"} << "" << "A\r\n\r\n" + Sep + "\r\n";
-    QTest::newRow("two results")
-        << QStringList{"A", "B"} << "" << "A\r\n" + Sep + "\r\nB\r\n" + Sep + "\r\n";
-    // The user's typing left no break at the end: the separator then ends the log
-    // without one too, just as the user's own text did.
-    QTest::newRow("typed text without a break, then a result")
-        << QStringList{"R"} << "x" << "x\r\nR\r\n" + Sep;
-    QTest::newRow("typed text without a break, then an empty result")
-        << QStringList{""} << "x" << "x\r\n" + Sep + "\r\n";
-    QTest::newRow("Chinese result") << QStringList{"北京 移动"} << "" << "北京 移动\r\n" + Sep + "\r\n";
+    addToLogCases();
 }
 
 void LogRulesTest::addToLogAddsResultAndSeparator()

@@ -1,16 +1,19 @@
-#include "app/failure.h"
+// Saving the log into the current directory, on the real file system.
+
+#include "common/failure.h"
 #include "querylog/logrules.h"
 #include "querylog/logwriter.h"
+#include "querylog/querylogcases.h"
 #include "querylog/systemerror.h"
+#include "support/fixtures.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace querylog;
@@ -21,100 +24,85 @@ class LogWriterTest : public QObject
 
 private slots:
     void init();
-    void savedBytesAreTheEncodedText_data();
-    void savedBytesAreTheEncodedText();
+    void cleanup();
+    void savedBytesAreTheText_data();
+    void savedBytesAreTheText();
+    void savedBytesFollowTheEncoding_data();
+    void savedBytesFollowTheEncoding();
     void saveNeverReplacesAnExistingFile_data();
     void saveNeverReplacesAnExistingFile();
     void saveTwiceInOneSecondKeepsBoth();
     void simultaneousSavesEachGetTheirOwnFile();
-    void uncreatableFileGivesSystemReason_data();
     void uncreatableFileGivesSystemReason();
+    void removedCurrentDirectoryTakesNoFileElsewhere();
     void writeFailureLeavesNothingBehind_data();
     void writeFailureLeavesNothingBehind();
     void errorTextLosesTrailingStopsAndBreaks_data();
     void errorTextLosesTrailingStopsAndBreaks();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<InTemporaryDirectory> m_here;
 };
 
 namespace {
 
 const QDateTime Now(QDate(2026, 3, 4), QTime(5, 6, 7));
-const QString Sep = QString(44, u'-');
+const QString NowName = QStringLiteral("20260304050607_Log.txt");
 
-QByteArray contents(const QString &path)
+QString failureOf(const std::function<void()> &save)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Everything in the folder, hidden files included, so a stray temporary file shows.
-QStringList entries(const QDir &dir)
-{
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDir::Name);
-}
-
-// Lowers this process's file-size limit for one scope; writes past it fail with EFBIG
-// instead of the default SIGXFSZ ending the test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
+    try {
+        save();
+    } catch (const Failure &failure) {
+        return failure.message();
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
+    return QStringLiteral("<no failure>");
+}
 
 } // namespace
 
 void LogWriterTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_here = std::make_unique<InTemporaryDirectory>();
 }
 
-void LogWriterTest::savedBytesAreTheEncodedText_data()
+void LogWriterTest::cleanup()
+{
+    m_here.reset();
+}
+
+void LogWriterTest::savedBytesAreTheText_data()
+{
+    savedLogCases();
+}
+
+void LogWriterTest::savedBytesAreTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, utf8);
+
+    QCOMPARE(saveLog(text, Now, "UTF-8"), NowName);
+
+    QCOMPARE(m_here->read(NowName), utf8);
+    QCOMPARE(m_here->entries(), QStringList{NowName});
+}
+
+void LogWriterTest::savedBytesFollowTheEncoding_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("encoding");
     QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("empty log is an empty file") << "" << QByteArray("UTF-8") << QByteArray();
-    const QString added = addToLog(addToLog({}, "A"), "B");
-    QTest::newRow("log made by adds")
-        << added << QByteArray("UTF-8") << ("A\r\n" + Sep + "\r\nB\r\n" + Sep + "\r\n").toUtf8();
-    QTest::newRow("no line break at the end") << "x\r\ny" << QByteArray("UTF-8") << QByteArray("x\r\ny");
-    QTest::newRow("Chinese in UTF-8")
-        << "北京\r\n" << QByteArray("UTF-8") << QByteArray("\xE5\x8C\x97\xE4\xBA\xAC\r\n");
     QTest::newRow("Chinese in GBK") << "北京\r\n" << QByteArray("GBK") << QByteArray("\xB1\xB1\xBE\xA9\r\n");
     QTest::newRow("GBK cannot hold an emoji") << "北😀" << QByteArray("GBK") << QByteArray("\xB1\xB1?");
 }
 
-void LogWriterTest::savedBytesAreTheEncodedText()
+void LogWriterTest::savedBytesFollowTheEncoding()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, expected);
-
-    const QString path = saveLog(QDir(m_dir->path()), text, Now, encoding);
-
-    QCOMPARE(path, m_dir->filePath("20260304050607_Log.txt"));
-    QCOMPARE(contents(path), expected);
-    QCOMPARE(entries(m_dir->path()), QStringList{"20260304050607_Log.txt"});
+    saveLog(text, Now, encoding);
+    QCOMPARE(m_here->read(NowName), expected);
 }
 
 void LogWriterTest::saveNeverReplacesAnExistingFile_data()
@@ -136,79 +124,68 @@ void LogWriterTest::saveNeverReplacesAnExistingFile()
     QFETCH(QStringList, existing);
     QFETCH(QString, expectedName);
     for (const QString &name : existing) {
-        QFile file(m_dir->filePath(name));
+        QFile file(name);
         QVERIFY(file.open(QIODevice::NewOnly));
         file.write("user's own " + name.toUtf8());
     }
 
-    const QString path = saveLog(QDir(m_dir->path()), "new", Now, "UTF-8");
+    QCOMPARE(saveLog("new", Now, "UTF-8"), expectedName);
 
-    QCOMPARE(path, m_dir->filePath(expectedName));
-    QCOMPARE(contents(path), QByteArray("new"));
+    QCOMPARE(m_here->read(expectedName), QByteArray("new"));
     for (const QString &name : existing)
-        QCOMPARE(contents(m_dir->filePath(name)), "user's own " + name.toUtf8());
-    QCOMPARE(entries(m_dir->path()).size(), existing.size() + 1);
+        QCOMPARE(m_here->read(name), "user's own " + name.toUtf8());
+    QCOMPARE(m_here->entries().size(), existing.size() + 1);
 }
 
 void LogWriterTest::saveTwiceInOneSecondKeepsBoth()
 {
-    const QDir dir(m_dir->path());
-    const QString first = saveLog(dir, "first", Now, "UTF-8");
-    const QString second = saveLog(dir, "second", Now.addMSecs(999), "UTF-8");
+    QCOMPARE(saveLog("first", Now, "UTF-8"), NowName);
+    QCOMPARE(saveLog("second", Now.addMSecs(999), "UTF-8"), "20260304050607-2_Log.txt");
 
-    QCOMPARE(QFileInfo(first).fileName(), "20260304050607_Log.txt");
-    QCOMPARE(QFileInfo(second).fileName(), "20260304050607-2_Log.txt");
-    QCOMPARE(contents(first), QByteArray("first"));
-    QCOMPARE(contents(second), QByteArray("second"));
-    QCOMPARE(entries(dir), (QStringList{"20260304050607-2_Log.txt", "20260304050607_Log.txt"}));
+    QCOMPARE(m_here->read(NowName), QByteArray("first"));
+    QCOMPARE(m_here->read("20260304050607-2_Log.txt"), QByteArray("second"));
+    QCOMPARE(m_here->entries(), (QStringList{"20260304050607-2_Log.txt", NowName}));
 }
 
 void LogWriterTest::simultaneousSavesEachGetTheirOwnFile()
 {
     constexpr int Savers = 8;
-    const QDir dir(m_dir->path());
-    QStringList paths(Savers);
+    QStringList names(Savers);
     std::vector<std::thread> savers;
     for (int i = 0; i < Savers; ++i)
-        savers.emplace_back([&, i] { paths[i] = saveLog(dir, QString(1000, QChar(u'a' + i)), Now, "UTF-8"); });
+        savers.emplace_back([&, i] { names[i] = saveLog(QString(1000, QChar(u'a' + i)), Now, "UTF-8"); });
     for (std::thread &saver : savers)
         saver.join();
 
-    QStringList expectedNames{"20260304050607_Log.txt"};
+    QStringList expectedNames{NowName};
     for (int copy = 2; copy <= Savers; ++copy)
         expectedNames << logFileName(Now, copy);
     expectedNames.sort();
-    QCOMPARE(entries(dir), expectedNames);
+    QCOMPARE(m_here->entries(), expectedNames);
     for (int i = 0; i < Savers; ++i)
-        QCOMPARE(contents(paths[i]), QByteArray(1000, char('a' + i)));
+        QCOMPARE(m_here->read(names[i]), QByteArray(1000, char('a' + i)));
 }
 
-void LogWriterTest::uncreatableFileGivesSystemReason_data()
-{
-    QTest::addColumn<QString>("folderName");
-    QTest::addColumn<int>("errorNumber");
-
-    QTest::newRow("missing folder") << "missing" << ENOENT;
-    QTest::newRow("folder is a regular file") << "plain-file" << ENOTDIR;
-}
-
+// Not even root may create a file in /proc.
 void LogWriterTest::uncreatableFileGivesSystemReason()
 {
-    QFETCH(QString, folderName);
-    QFETCH(int, errorNumber);
-    QFile plainFile(m_dir->filePath("plain-file"));
-    QVERIFY(plainFile.open(QIODevice::NewOnly));
-    plainFile.close();
-    const QString logPath = m_dir->filePath(folderName + "/20260304050607_Log.txt");
-    const QString reason = QString::fromLocal8Bit(std::strerror(errorNumber));
+    QVERIFY(QDir::setCurrent("/proc"));
+    const QString message = failureOf([] { saveLog("log", Now, "UTF-8"); });
+    QCOMPARE(message, "Cannot create file \"/proc/" + NowName + "\". " + QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
 
-    try {
-        saveLog(QDir(m_dir->filePath(folderName)), "log", Now, "UTF-8");
-        QFAIL("saving succeeded");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.message(), "Cannot create file \"" + logPath + "\". " + reason);
-    }
-    QCOMPARE(entries(m_dir->path()), QStringList{"plain-file"});
+// The directory's old path now names nothing, or something else; a save must not follow it.
+void LogWriterTest::removedCurrentDirectoryTakesNoFileElsewhere()
+{
+    const QStringList logsAtRoot = savedLogsIn("/");
+    InRemovedDirectory removed;
+    QVERIFY(removed.isRemoved());
+
+    const QString message = failureOf([] { saveLog("log", Now, "UTF-8"); });
+
+    QCOMPARE(message, "Cannot create file \"" + NowName + "\". " + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QCOMPARE(InTemporaryDirectory::entriesOf(removed.parentPath()), QStringList());
+    QCOMPARE(savedLogsIn("/"), logsAtRoot);
 }
 
 void LogWriterTest::writeFailureLeavesNothingBehind_data()
@@ -224,14 +201,10 @@ void LogWriterTest::writeFailureLeavesNothingBehind()
     QString message;
     {
         const FileSizeLimit lowered{rlim_t(limit)};
-        try {
-            saveLog(QDir(m_dir->path()), QString(100, u'x'), Now, "UTF-8");
-        } catch (const Failure &failure) {
-            message = failure.message();
-        }
+        message = failureOf([] { saveLog(QString(100, u'x'), Now, "UTF-8"); });
     }
     QCOMPARE(message, "Stream write error");
-    QCOMPARE(entries(m_dir->path()), QStringList());
+    QCOMPARE(m_here->entries(), QStringList());
 }
 
 void LogWriterTest::errorTextLosesTrailingStopsAndBreaks_data()

@@ -2,20 +2,13 @@
 
 #include "app/Unit1.h"
 #include "app/platform.h"
+#include "support/lookupstubs.h"
 
 #include <QStringList>
 
-// Stand-ins for what cannot run here: the machine's network state and the desktop's browser.
-class FixedOnlineCheck : public OnlineCheck
-{
-public:
-    explicit FixedOnlineCheck(bool online) : m_online(online) {}
-    bool isOnline() override { return m_online; }
+#include <chrono>
 
-private:
-    bool m_online;
-};
-
+// A stand-in for the desktop's browser and file browser.
 class RecordingDesktopOpener : public DesktopOpener
 {
 public:
@@ -29,11 +22,22 @@ private:
     QStringList *m_folders;
 };
 
+// Addresses of the tests' own, unlike any the program is built with, so that a window that
+// read the build's settings instead of its own would show it.
+inline Settings testSettings()
+{
+    return Settings{
+        .lookupServiceBase = QStringLiteral("http://127.0.0.1:9"),
+        .publisherHomeBase = QStringLiteral("http://home.window-test.example"),
+        .feedbackPageBase = QStringLiteral("https://forum.window-test.example:8443"),
+    };
+}
+
 // A window with the real HTTP client aimed at a test server, a fixed answer to "online?",
 // a desktop that only records what it was asked to open, and a clock the test sets.
 struct TestWindowOptions
 {
-    QString serviceBase = QStringLiteral("http://127.0.0.1:9");
+    Settings settings = testSettings();
     bool online = true;
     std::chrono::milliseconds httpTimeout{5000};
 };
@@ -42,6 +46,7 @@ struct TestWindow
 {
     explicit TestWindow(TestWindowOptions options = {});
 
+    Settings settings;
     QStringList openedAddresses;
     QStringList openedFolders;
     QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7));

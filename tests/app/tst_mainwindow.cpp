@@ -1,7 +1,8 @@
 // The main window as it opens: its controls, caption, focus, tab order, Exit, and the
 // application's error report.
 
-#include "app/failure.h"
+#include "common/errorreportcases.h"
+#include "common/failure.h"
 #include "support/fakes.h"
 #include "support/modalcatcher.h"
 #include "support/testmain.h"
@@ -81,7 +82,8 @@ private slots:
         QTest::newRow("Button3") << u"Button3"_s << u"QPushButton"_s << u"TForm1"_s << QRect(194, 273, 75, 25) << u"退出"_s;
         QTest::newRow("PageControl1") << u"PageControl1"_s << u"QTabWidget"_s << u"TForm1"_s << QRect(0, 0, 352, 270) << QString();
         QTest::newRow("Label1") << u"Label1"_s << u"QLabel"_s << u"GroupBox1"_s << QRect(8, 24, 182, 14) << u"手机号:                   "_s;
-        QTest::newRow("Label4") << u"Label4"_s << u"ClickLabel"_s << u"GroupBox1"_s << QRect(168, 216, 168, 14) << u"软件站  quorvin.example"_s;
+        QTest::newRow("Label4") << u"Label4"_s << u"ClickLabel"_s << u"GroupBox1"_s << QRect(168, 216, 168, 14)
+                                << u"软件站  "_s + QUrl(window.settings.publisherHomeBase).host();
         QTest::newRow("ShouJiHao") << u"ShouJiHao"_s << u"QLineEdit"_s << u"GroupBox1"_s << QRect(67, 21, 190, 22) << QString();
         QTest::newRow("Button1") << u"Button1"_s << u"QPushButton"_s << u"GroupBox1"_s << QRect(262, 19, 75, 25) << u"查询"_s;
         QTest::newRow("MemoGetInfo") << u"MemoGetInfo"_s << u"QPlainTextEdit"_s << u"GroupBox1"_s << QRect(8, 53, 329, 132) << QString();
@@ -210,19 +212,7 @@ private slots:
         form.PageControl1->setCurrentIndex(0);
     }
 
-    void errorReportShowsTheFailureAndTheProgramGoesOn_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("ends in a letter") << u"Disk gone"_s << u"Disk gone."_s;
-        QTest::newRow("ends in a digit") << u"Error 5"_s << u"Error 5."_s;
-        QTest::newRow("ends in Chinese") << u"无法保存"_s << u"无法保存."_s;
-        QTest::newRow("ends in a full stop") << u"Stopped."_s << u"Stopped."_s;
-        QTest::newRow("ends in an exclamation mark") << u"Stop!"_s << u"Stop!"_s;
-        QTest::newRow("ends in a comma") << u"a,"_s << u"a,"_s;
-        QTest::newRow("ends in a blank") << u"a "_s << u"a "_s;
-        QTest::newRow("empty") << QString() << QString();
-    }
+    void errorReportShowsTheFailureAndTheProgramGoesOn_data() { errorReportTextCases(); }
     void errorReportShowsTheFailureAndTheProgramGoesOn()
     {
         QFETCH(QString, message);

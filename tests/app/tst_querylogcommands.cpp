@@ -1,41 +1,17 @@
 // The query log's commands in the real window: add, save, clear, open the folder.
 
-#include "app/boxtext.h"
 #include "app/memotext.h"
-#include "querylog/logencoding.h"
-#include "querylog/logrules.h"
+#include "common/boxtext.h"
+#include "querylog/querylogcases.h"
 #include "support/fakes.h"
+#include "support/fixtures.h"
 #include "support/modalcatcher.h"
 #include "support/testmain.h"
 
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-const QString Sep = querylog::LogSeparator;
-
-// Runs a test in its own temporary current directory, and restores the old one.
-struct InTemporaryDirectory
-{
-    InTemporaryDirectory() { QDir::setCurrent(dir.path()); }
-    ~InTemporaryDirectory() { QDir::setCurrent(previous); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-    QByteArray read(const QString &name) const
-    {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    QString previous = QDir::currentPath();
-    QTemporaryDir dir;
-};
-
-} // namespace
 
 class QueryLogCommandsTest : public QObject
 {
@@ -59,26 +35,7 @@ private slots:
         form.PageControl1->setCurrentIndex(0);
     }
 
-    void addToLog_data()
-    {
-        QTest::addColumn<QString>("log");
-        QTest::addColumn<QStringList>("results");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("empty result on an empty log") << QString() << QStringList{QString()}
-                                                      << u"\r\n"_s + Sep + u"\r\n"_s;
-        QTest::newRow("two adds without a lookup") << QString() << QStringList{QString(), QString()}
-            << u"\r\n"_s + Sep + u"\r\n\r\n"_s + Sep + u"\r\n"_s;
-        QTest::newRow("a result of two lines") << QString() << QStringList{u"A\r\nB"_s}
-                                               << u"A\r\nB\r\n"_s + Sep + u"\r\n"_s;
-        QTest::newRow("a result ending in a line break") << QString() << QStringList{u"A\r\n"_s}
-                                                         << u"A\r\n\r\n"_s + Sep + u"\r\n"_s;
-        QTest::newRow("typed text, empty result") << u"x"_s << QStringList{QString()}
-                                                  << u"x\r\n"_s + Sep + u"\r\n"_s;
-        QTest::newRow("typed text, a result") << u"x"_s << QStringList{u"R"_s}
-                                              << u"x\r\nR\r\n"_s + Sep;
-        QTest::newRow("typed line, a result") << u"note\r\n"_s << QStringList{u"R"_s}
-                                              << u"note\r\nR\r\n"_s + Sep + u"\r\n"_s;
-    }
+    void addToLog_data() { addToLogCases(); }
     void addToLog()
     {
         QFETCH(QString, log);
@@ -105,29 +62,23 @@ private slots:
         form.PageControl1->setCurrentIndex(0);
         form.MemoGetInfo->setPlainText(u"R"_s);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
-        QCOMPARE(log(), u"my note\r\nR\r\n"_s + Sep);
+        QCOMPARE(log(), u"my note\r\nR\r\n"_s + ExpectedSeparator);
         form.Memo1->undo();
         QCOMPARE(log(), u"my note"_s);
     }
 
-    void saveWritesTheLogBoxByteForByte_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty log") << QString();
-        QTest::newRow("made by adds") << u"手机号码:1\r\n"_s + Sep + u"\r\n"_s;
-        QTest::newRow("typed, no final line break") << u"line\r\nlast"_s;
-        QTest::newRow("non-breaking space and a tab") << u"a\u00A0b\tc\r\n"_s;
-        QTest::newRow("Chinese") << u"所属城市:北京"_s;
-    }
+    void saveWritesTheLogBoxByteForByte_data() { savedLogCases(); }
     void saveWritesTheLogBoxByteForByte()
     {
         QFETCH(QString, text);
+        QFETCH(QByteArray, utf8);
+        const ScopedEnv locale("LC_ALL", "C.UTF-8");
         InTemporaryDirectory here;
-        form.Memo1->setPlainText(withLf(text));
+        setMemoText(form.Memo1, text);
         ModalCatcher catcher;
         QTest::mouseClick(form.Button5, Qt::LeftButton);
-        QCOMPARE(here.files(), QStringList{u"20261215090507_Log.txt"_s});
-        QCOMPARE(here.read(u"20261215090507_Log.txt"_s), querylog::encodeText(text, querylog::localeEncoding()));
+        QCOMPARE(here.entries(), QStringList{u"20261215090507_Log.txt"_s});
+        QCOMPARE(here.read(u"20261215090507_Log.txt"_s), utf8);
         QCOMPARE(log(), text);
         QVERIFY(catcher.boxes.isEmpty());
     }
@@ -139,7 +90,7 @@ private slots:
         form.Button5Click(form.Button5);
         form.Memo1->setPlainText(u"second"_s);
         form.Button5Click(form.Button5);
-        QCOMPARE(here.files(), (QStringList{u"20261215090507-2_Log.txt"_s, u"20261215090507_Log.txt"_s}));
+        QCOMPARE(here.entries(), (QStringList{u"20261215090507-2_Log.txt"_s, u"20261215090507_Log.txt"_s}));
         QCOMPARE(here.read(u"20261215090507_Log.txt"_s), QByteArray("first"));
         QCOMPARE(here.read(u"20261215090507-2_Log.txt"_s), QByteArray("second"));
     }
@@ -164,24 +115,40 @@ private slots:
         QVERIFY(form.isVisible());
     }
 
+    // Started in a folder that was removed since: the log must not land anywhere else, not in
+    // the folder's parent and not in the root folder that a path rebuilt from nothing names.
+    void saveInARemovedFolderReportsAndWritesNothing()
+    {
+        const QStringList logsAtRoot = savedLogsIn(u"/"_s);
+        InRemovedDirectory removed;
+        QVERIFY(removed.isRemoved());
+        form.Memo1->setPlainText(u"kept"_s);
+        ModalCatcher catcher;
+        form.PageControl1->setCurrentIndex(1);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QCOMPARE(catcher.boxes.size(), 1);
+        QCOMPARE(catcher.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(catcher.boxes[0].text, u"Cannot create file \"20261215090507_Log.txt\". "_s
+                                            + QString::fromLocal8Bit(std::strerror(ENOENT)) + u'.');
+        QCOMPARE(InTemporaryDirectory::entriesOf(removed.parentPath()), QStringList());
+        QCOMPARE(savedLogsIn(u"/"_s), logsAtRoot);
+        QCOMPARE(log(), u"kept"_s);
+        QVERIFY(form.isVisible());
+    }
+
     void writeFailureReportsAndLeavesNoLog()
     {
         InTemporaryDirectory here;
         form.Memo1->setPlainText(u"a log that will not fit"_s);
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = previous;
-        tiny.rlim_cur = 4;
-        setrlimit(RLIMIT_FSIZE, &tiny);
         ModalCatcher catcher;
-        QTest::mouseClick(form.Button5, Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const FileSizeLimit tiny(4);
+            QTest::mouseClick(form.Button5, Qt::LeftButton);
+        }
         QCOMPARE(catcher.boxes.size(), 1);
         QCOMPARE(catcher.boxes[0].text, u"Stream write error."_s);
         QCOMPARE(catcher.boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(here.files(), QStringList());
+        QCOMPARE(here.entries(), QStringList());
         QCOMPARE(log(), u"a log that will not fit"_s);
     }
 

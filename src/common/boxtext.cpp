@@ -1,4 +1,4 @@
-#include "app/boxtext.h"
+#include "common/boxtext.h"
 
 QString withLf(const QString &text)
 {

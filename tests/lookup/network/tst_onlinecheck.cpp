@@ -1,6 +1,6 @@
 // The program's online test: a local service needs no network; any other needs an interface.
 
-#include "lookup/onlinecheck.h"
+#include "lookup/network/systemonlinecheck.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "lookup/onlinecheck.h"
+#include "lookup/network/systemonlinecheck.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

@@ -1,6 +1,7 @@
-#include "lookup/httpget.h"
+#include "lookup/network/qthttpget.h"
 
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QTimer>
@@ -10,18 +11,23 @@
 QtHttpGet::QtHttpGet(HttpLimits limits)
     : m_limits(limits)
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
 }
+
+QtHttpGet::~QtHttpGet() = default;
 
 std::optional<HttpAnswer> QtHttpGet::get(const QUrl &url)
 {
     if (!url.isValid())
         return std::nullopt;
+    if (!m_manager) {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    }
 
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_manager.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+        m_manager->get(request), [](QNetworkReply *r) { r->deleteLater(); });
 
     QByteArray body;
     bool tooLarge = false;

@@ -1,5 +1,5 @@
 // Prints "online" or "offline" as the program's online test sees it for a service address.
-#include "lookup/onlinecheck.h"
+#include "lookup/network/systemonlinecheck.h"
 
 #include <QCoreApplication>
 #include <cstdio>

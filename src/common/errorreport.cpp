@@ -1,4 +1,4 @@
-#include "app/errorreport.h"
+#include "common/errorreport.h"
 
 QString errorReportText(const QString &message)
 {

@@ -1,12 +1,13 @@
 // The Query command in the real window, against a real HTTP server on 127.0.0.1.
 
-#include "lookup/lookuprules.h"
+#include "app/memotext.h"
+#include "common/boxtext.h"
+#include "lookup/lookupcases.h"
 #include "support/fakes.h"
 #include "support/modalcatcher.h"
 #include "support/testhttpserver.h"
 #include "support/testmain.h"
 
-#include <QStringEncoder>
 #include <QTabBar>
 #include <QTcpServer>
 
@@ -16,12 +17,7 @@ Q_DECLARE_METATYPE(TestHttpServer::Reply)
 
 namespace {
 
-const QByteArray ServiceAnswer =
-    "Mobile:13800138000\r\nQueryResult:True\r\nProvince:北京\r\nCity:北京\r\nAreaCode:010\r\n"
-    "PostCode:\r\nCorp:中国移动\r\nCard:\r\n";
-const QString ShownAnswer =
-    u"手机号码:13800138000\n号码验证:手机号正确\n所属省份:北京\n所属城市:北京\n所属区号:010\n"
-    "城市邮编:\n服务商:中国移动\n卡类型:\n"_s;
+const QByteArray ServiceAnswer = "Mobile:13800138000\r\nCity:北京\r\n";
 
 // A window shown offscreen whose service is a test server with a scripted answer.
 struct LookupFixture
@@ -32,12 +28,18 @@ struct LookupFixture
             return this->reply;
         })
         , reply(reply)
-        , window(TestWindowOptions{.serviceBase = server.base(), .online = online,
-                                   .httpTimeout = std::chrono::milliseconds(300)})
+        , window(options(server.base(), online))
         , form(*window.form)
     {
         form.show();
-        QTest::qWaitForWindowActive(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    static TestWindowOptions options(const QString &serviceBase, bool online)
+    {
+        TestWindowOptions options{.online = online, .httpTimeout = std::chrono::milliseconds(300)};
+        options.settings.lookupServiceBase = serviceBase;
+        return options;
     }
 
     void type(const QString &text)
@@ -60,44 +62,39 @@ class LookupCommandTest : public QObject
     Q_OBJECT
 
 private slots:
+    void queryShowsTheRelabelledAnswer_data() { shownAnswerCases(); }
     void queryShowsTheRelabelledAnswer()
     {
-        LookupFixture f;
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, shown);
+        LookupFixture f(Reply{.contentType = contentType, .body = body});
+        f.form.MemoGetInfo->setPlainText(u"earlier result"_s);
         f.type(u"13800138000"_s);
         ModalCatcher catcher;
         QTest::mouseClick(f.form.Button1, Qt::LeftButton);
         QCOMPARE(f.server.targets, QList<QByteArray>{"/locating/?m=13800138000&output=text"});
-        QCOMPARE(f.form.MemoGetInfo->toPlainText(), ShownAnswer);
-        QCOMPARE(f.statusWhileAsking, u"读取中,请稍候..."_s);
-        QCOMPARE(f.form.statusText(), u"读取完成."_s);
+        QCOMPARE(memoText(f.form.MemoGetInfo), withCrLf(shown));
+        QCOMPARE(f.statusWhileAsking, ReadingStatus);
+        QCOMPARE(f.form.statusText(), DoneStatus);
         QVERIFY(catcher.boxes.isEmpty());
     }
 
-    void preChecksTellAndChangeNothing_data()
-    {
-        QTest::addColumn<bool>("online");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<Qt::Key>("closeKey");
-        QTest::newRow("offline with an empty entry") << false << QString() << u"网络未连接无法获取数据."_s << Qt::Key_Escape;
-        QTest::newRow("offline with a number") << false << u"138"_s << u"网络未连接无法获取数据."_s << Qt::Key_Return;
-        QTest::newRow("online with an empty entry") << true << QString() << u"手机号不能为空."_s << Qt::Key_Return;
-    }
+    void preChecksTellAndChangeNothing_data() { lookupRefusalCases(); }
     void preChecksTellAndChangeNothing()
     {
         QFETCH(bool, online);
         QFETCH(QString, entry);
-        QFETCH(QString, message);
-        QFETCH(Qt::Key, closeKey);
+        QFETCH(QString, notice);
         LookupFixture f(Reply{.body = ServiceAnswer}, online);
         f.form.MemoGetInfo->setPlainText(u"earlier result"_s);
         f.type(entry);
-        ModalCatcher catcher(closeKey);
+        ModalCatcher catcher;
         QTest::mouseClick(f.form.Button1, Qt::LeftButton);   // returns only once the box is closed
         QCOMPARE(catcher.boxes.size(), 1);
         const ShownBox &box = catcher.boxes.first();
         QCOMPARE(box.title, u"Quorvin"_s);
-        QCOMPARE(box.text, message);
+        QCOMPARE(box.text, notice);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QList<QString>{u"OK"_s});
         QVERIFY(qAbs(box.frame.center().x() - box.screen.center().x()) <= 1);
@@ -105,6 +102,22 @@ private slots:
         QVERIFY(f.server.targets.isEmpty());
         QCOMPARE(f.form.statusText(), QString());
         QCOMPARE(f.form.MemoGetInfo->toPlainText(), u"earlier result"_s);
+    }
+
+    void noticeClosesWithEnterOrEscape_data()
+    {
+        QTest::addColumn<Qt::Key>("closeKey");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Escape") << Qt::Key_Escape;
+    }
+    void noticeClosesWithEnterOrEscape()
+    {
+        QFETCH(Qt::Key, closeKey);
+        LookupFixture f;
+        ModalCatcher catcher(closeKey);
+        QTest::mouseClick(f.form.Button1, Qt::LeftButton);   // returns only once the box is closed
+        QCOMPARE(catcher.boxes.size(), 1);
+        QCOMPARE(catcher.boxes[0].text, EmptyEntryNotice);
     }
 
     void blanksPassTheEmptyTestAndGoIntoTheAddress()
@@ -115,19 +128,13 @@ private slots:
         QCOMPARE(f.server.targets, QList<QByteArray>{"/locating/?m=%20%20&output=text"});
     }
 
-    // Whatever the service answers is shown; a failed request leaves the earlier result.
+    // Any HTTP status brings an answer; a failed request leaves the earlier result.
     void answersAndFailures_data()
     {
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("shown");
         const QString earlier = u"earlier result"_s;
         QTest::newRow("HTTP 500 with a body") << Reply{.status = 500, .body = "QueryResult:False"} << u"号码验证:手机号错误"_s;
-        QTest::newRow("empty body empties the box") << Reply{.body = ""} << QString();
-        QTest::newRow("NUL ends the shown text") << Reply{.body = QByteArray("City:A\0City:B", 13)} << u"所属城市:A"_s;
-        QTest::newRow("GB18030 body without charset")
-            << Reply{.contentType = "text/plain", .body = QStringEncoder("GB18030").encode(u"City:深圳"_s)}
-            << u"所属城市:深圳"_s;
-        QTest::newRow("LF answer shows as lines") << Reply{.body = "Corp:A\nCard:B"} << u"服务商:A\n卡类型:B"_s;
         QTest::newRow("time-out keeps the earlier result") << Reply{.silent = true} << earlier;
         QTest::newRow("hang-up keeps the earlier result") << Reply{.hangUp = true} << earlier;
         QTest::newRow("over-large body keeps the earlier result") << Reply{.body = QByteArray((1 << 20) + 1, 'x')} << earlier;
@@ -142,7 +149,7 @@ private slots:
         ModalCatcher catcher;
         QTest::mouseClick(f.form.Button1, Qt::LeftButton);
         QCOMPARE(f.form.MemoGetInfo->toPlainText(), shown);
-        QCOMPARE(f.form.statusText(), u"读取完成."_s);
+        QCOMPARE(f.form.statusText(), DoneStatus);
         QVERIFY(catcher.boxes.isEmpty());
     }
 
@@ -152,14 +159,14 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const QString base = u"http://127.0.0.1:%1"_s.arg(closed.serverPort());
         closed.close();
-        TestWindow window(TestWindowOptions{.serviceBase = base});
+        TestWindow window(LookupFixture::options(base, true));
         TForm1 &form = *window.form;
         form.MemoGetInfo->setPlainText(u"earlier result"_s);
         form.ShouJiHao->setText(u"1"_s);
         ModalCatcher catcher;
         form.Button1Click(form.Button1);
         QCOMPARE(form.MemoGetInfo->toPlainText(), u"earlier result"_s);
-        QCOMPARE(form.statusText(), u"读取完成."_s);
+        QCOMPARE(form.statusText(), DoneStatus);
         QVERIFY(catcher.boxes.isEmpty());
     }
 
@@ -219,6 +226,16 @@ private slots:
         QTest::keyClick(f.form.PageControl1->tabBar(), Qt::Key_Return);
         QCOMPARE(f.server.targets.size(), 2);
         QVERIFY(catcher.boxes.isEmpty());
+    }
+
+    void pastedTextIsPutInUpperCase_data() { upperCaseCases(); }
+    void pastedTextIsPutInUpperCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        LookupFixture f;
+        f.form.ShouJiHao->insert(text);   // as a paste does
+        QCOMPARE(f.form.ShouJiHao->text(), expected);
     }
 
     void entryIsKeptInUpperCaseWithTheCaretInPlace()

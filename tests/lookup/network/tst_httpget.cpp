@@ -1,7 +1,7 @@
 // The program's HTTP client against a real server on 127.0.0.1.
 
-#include "lookup/httpget.h"
 #include "lookup/lookuprules.h"
+#include "lookup/network/qthttpget.h"
 #include "support/testhttpserver.h"
 
 #include <QTcpServer>
@@ -34,6 +34,19 @@ private slots:
         QCOMPARE(answer->body, QByteArray("Mobile:1"));
         QCOMPARE(answer->contentType, QByteArray("text/plain; charset=utf-8"));
         QCOMPARE(server.targets, QList<QByteArray>{"/locating/?m=1%20%26%20%232&output=text"});
+    }
+
+    // The window keeps one client for all its lookups.
+    void oneClientAsksAgainAndAgain()
+    {
+        TestHttpServer server([](const QByteArray &target) { return Reply{.body = target}; });
+        QtHttpGet http;
+        for (const QByteArray path : {"/first", "/second", "/third"}) {
+            const auto answer = http.get(url(server, QString::fromLatin1(path)));
+            QVERIFY(answer);
+            QCOMPARE(answer->body, path);
+        }
+        QCOMPARE(server.targets.size(), 3);
     }
 
     void anyHttpStatusIsAnAnswer_data()
