@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "answer.h"
 #include "support.h"
@@ -101,7 +103,7 @@ TEST_F(BuiltTable, KnownNumbers) {
       {"17030000000", "", "", "", "中国移动"},  // 1703: a virtual operator on 移动
       {"17040000000", "", "", "", "中国联通"},
       {"17000000000", "北京", "北京", "010", "中国电信"},
-      {"13490000000", "北京", "北京", "010", "中国卫通"},
+      {"13490000000", "北京", "北京", "010", "中国电信"},
   };
   for (const auto& c : cases) {
     const Record& r = found(table(), c.number);
@@ -135,6 +137,43 @@ TEST_F(BuiltTable, TodaysCityNames) {
     EXPECT_EQ(cities.count(old), 0u) << old;
   for (const char* now : {"湖北|襄阳", "贵州|毕节", "贵州|铜仁", "山东|济南", "广东|深圳", "重庆|重庆"})
     EXPECT_GT(cities[now], 0) << now;
+}
+
+TEST_F(BuiltTable, AreaCodesOfMergedAndRejoinedCities) {
+  struct Case {
+    std::string_view number, province, city, area_code, corp;
+  };
+  const Case cases[] = {
+      {"13804140000", "辽宁", "本溪", "024", "中国移动"},   // 本溪 dials 沈阳's 024 since 2014
+      {"13002760000", "山东", "济南", "0634", "中国联通"},  // the former 莱芜 keeps its own code
+      {"13000000000", "山东", "济南", "0531", "中国联通"},
+      {"13000020000", "安徽", "", "", "中国联通"},          // the divided 巢湖: no city, no code
+  };
+  for (const auto& c : cases) {
+    const Record& r = found(table(), c.number);
+    EXPECT_EQ(r.province, c.province) << c.number;
+    EXPECT_EQ(r.city, c.city) << c.number;
+    EXPECT_EQ(r.area_code, c.area_code) << c.number;
+    EXPECT_EQ(r.corp, c.corp) << c.number;
+  }
+  // No prefix keeps a code its city no longer dials, and both of 济南's codes are in use.
+  std::map<std::string, std::set<std::string>> codes;
+  std::string scratch;
+  for (long prefix = 1300000; prefix <= 1999999; ++prefix)
+    if (const Record* r = locate(table(), std::to_string(prefix) + "0000", scratch)) codes[r->city].insert(r->area_code);
+  EXPECT_EQ(codes["本溪"], std::set<std::string>{"024"});
+  EXPECT_EQ(codes["济南"], (std::set<std::string>{"0531", "0634"}));
+  for (const auto& [city, set] : codes) EXPECT_EQ(set.count("0565"), 0u) << city;
+}
+
+TEST_F(BuiltTable, SatelliteBlocksAreChinaTelecoms) {
+  std::string scratch;
+  for (std::string_view block : {"1349", "17400", "17401", "17402", "17403", "17404", "17405"}) {
+    const std::string number = (std::string(block) + "00000000").substr(0, 11);
+    const Record* r = locate(table(), number, scratch);
+    ASSERT_NE(r, nullptr) << number;
+    EXPECT_EQ(r->corp, "中国电信") << number;
+  }
 }
 
 }  // namespace
