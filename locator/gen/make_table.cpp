@@ -165,7 +165,8 @@ int run(const Options& o) {
   std::ofstream out(o.out + ".tmp", std::ios::binary);
   out << "# Quorvin number-location table: 7-digit mobile number prefix -> place, area code, carrier.\n"
          "# Made at build time by locator/gen/make_table.cpp; the service reads it at start\n"
-         "# (replace it with --data FILE). Empty fields are not known to the sources below.\n"
+         "# (lay tables of your own over it with --data FILE). Empty fields are not known to the sources below.\n"
+         "# version: libphonenumber " << o.source_version << " (Debian package of " << o.source_date << ")\n"
          "# source: libphonenumber " << o.source_version << " (Debian package of " << o.source_date
       << "), offline geocoder, locale zh: province, city; area codes from its fixed-line place names\n"
          "# source: locator/tables/city-changes.tsv: today's names of renamed, divided and merged cities\n"

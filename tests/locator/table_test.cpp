@@ -43,17 +43,18 @@ TEST(Table, MalformedFilesNameTheLine) {
   const Case cases[] = {
       {"", "bad.tsv:1: no column header"},
       {"# only a comment\n", "bad.tsv:1: no column header"},
-      {"prefix\tcity\n" + good, "bad.tsv:1: expected the column header"},
+      {"province\tcity\n" + good, "bad.tsv:1: no prefix column (prefix or 号段) in the column header"},
+      {"prefix\tcity\n" + good, "bad.tsv:2: expected 2 tab-separated fields, found 7"},
       {header + "1380013\t北京\t北京\t010\t\t中国移动\n", "bad.tsv:2: expected 7 tab-separated fields, found 6"},
       {header + good + "1380014\t北京\t北京\t010\t\t中国移动\t\t\n", "bad.tsv:3: expected 7 tab-separated fields, found 8"},
       {"# c\n\n" + header + "138001\t\t\t\t\t\t\n", "bad.tsv:4: prefix \"138001\" is not 7 digits"},
-      {header + "2380013\t\t\t\t\t\t\n", "bad.tsv:2: prefix \"2380013\" is not 7 digits starting with 1"},
+      {header + "2380013\t\t\t\t\t\t\n", "bad.tsv:2: prefix \"2380013\" is not 7 digits in 1000000-1999999"},
       {header + "13800x3\t\t\t\t\t\t\n", "bad.tsv:2: prefix \"13800x3\""},
-      {header + good + good, "bad.tsv:3: prefix 1380013 appears twice"},
+      {header + good + "1380013\t北京\t北京\t010\t\t中国联通\t\n", "bad.tsv:3: prefix 1380013 appears twice with different values"},
       {header + "1380013\t\t\t01O\t\t\t\n", "bad.tsv:2: area code \"01O\" is not digits"},
       {header + "1380013\t\t\t\t51800a\t\t\n", "bad.tsv:2: post code \"51800a\" is not digits"},
-      {header + "1380013\t\xE5\x8C\t\t\t\t\t\n", "bad.tsv:2: field 2 is not UTF-8"},
-      {header + "1380013\t\t\t\t\t\x01\t\n", "bad.tsv:2: field 6 holds a control character"},
+      {header + "1380013\t\xFF\t\t\t\t\t\n", "bad.tsv:2: not UTF-8 nor GB18030 text"},
+      {header + "1380013\t\t\t\t\t\x01\t\n", "bad.tsv:2: corp holds a control character"},
   };
   for (const auto& c : cases) {
     try {
@@ -74,7 +75,7 @@ TEST(Table, LoadsAFileAndRefusesAMissingOne) {
     Table::load(file);
     ADD_FAILURE() << "a duplicate prefix was accepted";
   } catch (const LoadError& e) {
-    EXPECT_EQ(std::string(e.what()), file + ":6: prefix 1380013 appears twice");
+    EXPECT_EQ(std::string(e.what()), file + ":6: prefix 1380013 appears twice with different values");
   }
   std::ofstream(file) << test::kTable;
   EXPECT_EQ(Table::load(file).prefix_count(), 3u);
