@@ -2,6 +2,7 @@
 // loopback, from a table made at build time and any tables the user lays over it, read again
 // on SIGHUP. Logs one line at start, one per reload and one at stop. Started by systemd's
 // socket activation it serves the socket it is given and stops when idle.
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -76,6 +77,7 @@ void reload(locator::Server& server, const std::vector<std::string>& tables) {
     auto table = std::make_shared<const locator::Table>(locator::Table::load(tables));
     const std::size_t prefixes = table->prefix_count();
     server.replace_table(std::move(table));
+    malloc_trim(0);  // the old table is gone once the last request using it is answered; most already are
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     log_line("reloaded on SIGHUP: " + std::to_string(prefixes) + " prefixes in " + std::to_string(ms.count()) +
              " ms");
@@ -123,6 +125,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   raise_file_limit();
+  // Every reload allocates and frees a table's worth of large blocks; glibc would otherwise
+  // raise its mmap threshold after the first free and keep them in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
   const auto started = std::chrono::steady_clock::now();
   std::string where = options.host + ":" + std::to_string(options.port);

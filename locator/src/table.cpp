@@ -137,9 +137,17 @@ void TableBuilder::begin_source() {
 }
 
 bool TableBuilder::add(std::uint32_t prefix, const Fields& fields) {
-  Tuple row;
-  for (std::size_t i = 0; i < row.size(); ++i) row[i] = intern(fields[i]);
-  const std::uint32_t id = intern(row);
+  // Tables come sorted by prefix and neighbours mostly share a place: the last row's tuple
+  // spares most of the hashing.
+  if (!has_last_ || !std::equal(fields.begin(), fields.end(), last_fields_.begin())) {
+    Tuple row;
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = intern(fields[i]);
+    last_id_ = intern(row);
+    for (std::size_t i = 0; i < fields.size(); ++i) last_fields_[i].assign(fields[i]);
+    has_last_ = true;
+  }
+  const std::uint32_t id = last_id_;
+  const Tuple& row = tuples_[id];
   const std::uint32_t p = prefix - Table::kFirstPrefix;
   std::uint32_t& seen = source_[p];
   if (seen != 0) return seen == id + 1;

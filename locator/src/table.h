@@ -108,6 +108,9 @@ class TableBuilder {
   // The prefixes set in each, so that neither a small file nor the next source pays for all
   // million of them.
   std::vector<std::uint32_t> merged_touched_, source_touched_;
+  std::array<std::string, 6> last_fields_;
+  std::uint32_t last_id_ = 0;
+  bool has_last_ = false;
 };
 
 }  // namespace locator
