@@ -76,8 +76,13 @@ void reload(locator::Server& server, const std::vector<std::string>& tables) {
   try {
     auto table = std::make_shared<const locator::Table>(locator::Table::load(tables));
     const std::size_t prefixes = table->prefix_count();
+    std::shared_ptr<const locator::Table> old = server.table();
     server.replace_table(std::move(table));
-    malloc_trim(0);  // the old table is gone once the last request using it is answered; most already are
+    // Freeing the old table is this thread's work, not that of a request that happened to
+    // hold it last: wait (briefly; requests are short) for those to finish.
+    for (int i = 0; i < 1000 && old.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    old.reset();
+    malloc_trim(0);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     log_line("reloaded on SIGHUP: " + std::to_string(prefixes) + " prefixes in " + std::to_string(ms.count()) +
              " ms");

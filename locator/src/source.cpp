@@ -287,7 +287,7 @@ bool decode_text(std::string_view bytes, std::string& utf8, std::size_t& bad_off
     bad_offset = skipped;
     return false;
   }
-  utf8.resize(body.size() * 2 + 16);  // a GB18030 character is at least as long as its UTF-8 but for 2 -> 3
+  utf8.resize(body.size() * 2 + 16);  // UTF-8 takes at most 1.5 times the bytes of GB18030 (2 -> 3)
   char* in = const_cast<char*>(body.data());
   std::size_t in_left = body.size();
   char* out = utf8.data();

@@ -104,7 +104,11 @@ TEST_F(BuiltTable, KnownNumbers) {
       {"17030000000", "", "", "", "中国移动"},  // 1703: a virtual operator on 移动
       {"17040000000", "", "", "", "中国联通"},
       {"17000000000", "北京", "北京", "010", "中国电信"},
-      {"13490000000", "北京", "北京", "010", "中国电信"},
+      {"13490000000", "北京", "北京", "010", "中国电信"},  // the satellite blocks are 中国电信's
+      {"13804140000", "辽宁", "本溪", "024", "中国移动"},  // 本溪 dials 沈阳's 024 since 2014
+      {"13002760000", "山东", "济南", "0634", "中国联通"},  // the former 莱芜 keeps its own code
+      {"13000000000", "山东", "济南", "0531", "中国联通"},
+      {"13000020000", "安徽", "", "", "中国联通"},  // the divided 巢湖: no city, no code
   };
   for (const auto& c : cases) {
     const Record& r = found(table(), c.number);
@@ -141,22 +145,6 @@ TEST_F(BuiltTable, TodaysCityNames) {
 }
 
 TEST_F(BuiltTable, AreaCodesOfMergedAndRejoinedCities) {
-  struct Case {
-    std::string_view number, province, city, area_code, corp;
-  };
-  const Case cases[] = {
-      {"13804140000", "辽宁", "本溪", "024", "中国移动"},   // 本溪 dials 沈阳's 024 since 2014
-      {"13002760000", "山东", "济南", "0634", "中国联通"},  // the former 莱芜 keeps its own code
-      {"13000000000", "山东", "济南", "0531", "中国联通"},
-      {"13000020000", "安徽", "", "", "中国联通"},          // the divided 巢湖: no city, no code
-  };
-  for (const auto& c : cases) {
-    const Record& r = found(table(), c.number);
-    EXPECT_EQ(r.province, c.province) << c.number;
-    EXPECT_EQ(r.city, c.city) << c.number;
-    EXPECT_EQ(r.area_code, c.area_code) << c.number;
-    EXPECT_EQ(r.corp, c.corp) << c.number;
-  }
   // No prefix keeps a code its city no longer dials, and both of 济南's codes are in use.
   std::map<std::string, std::set<std::string>> codes;
   std::string scratch;
