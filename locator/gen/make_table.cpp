@@ -141,6 +141,8 @@ int run(const Options& o) {
   i18n::phonenumbers::PhoneNumberOfflineGeocoder geocoder;
 
   // Area codes by city, from the geocoder's fixed-line place names: 010, 02x, then 0300-0999.
+  // Keyed by the geocoder's own name, not today's: a city merged into another keeps its code
+  // (莱芜 dials 0634 as part of 济南), which keying by today's city would mix with the new one's.
   std::map<std::string, std::set<std::string>> codes_by_city;  // key: short province|short city
   std::vector<int> area_codes = {10};
   for (int c = 20; c <= 29; ++c) area_codes.push_back(c);
@@ -150,12 +152,8 @@ int run(const Options& o) {
     const unsigned long long scale = code < 100 ? 100000000ULL : 10000000ULL;
     Place place;
     if (!split_place(describe(geocoder, code * scale + subscriber), place)) continue;
-    for (const auto& city : place.cities) {
-      const std::string now = today(place.province, city);
-      if (now.empty()) continue;
-      codes_by_city[short_province(place.province) + "|" + short_city(now)].insert(
-          "0" + std::to_string(code));
-    }
+    for (const auto& city : place.cities)
+      codes_by_city[short_province(place.province) + "|" + short_city(city)].insert("0" + std::to_string(code));
   }
   std::map<std::string, std::string> own_code;  // short province|short city -> code
   for (const auto& r : own_codes) {
@@ -167,11 +165,12 @@ int run(const Options& o) {
   std::ofstream out(o.out + ".tmp", std::ios::binary);
   out << "# Quorvin number-location table: 7-digit mobile number prefix -> place, area code, carrier.\n"
          "# Made at build time by locator/gen/make_table.cpp; the service reads it at start\n"
-         "# (replace it with --data FILE). Empty fields are not known to the sources below.\n"
+         "# (lay tables of your own over it with --data FILE). Empty fields are not known to the sources below.\n"
+         "# version: libphonenumber " << o.source_version << " (Debian package of " << o.source_date << ")\n"
          "# source: libphonenumber " << o.source_version << " (Debian package of " << o.source_date
       << "), offline geocoder, locale zh: province, city; area codes from its fixed-line place names\n"
          "# source: locator/tables/city-changes.tsv: today's names of renamed, divided and merged cities\n"
-         "# source: locator/tables/area-codes.tsv: area codes of cities the geocoder gives none or two for\n"
+         "# source: locator/tables/area-codes.tsv: area codes of cities the geocoder gives none, two or a former one for\n"
          "# source: locator/tables/carriers.tsv: carrier by number block (MIIT numbering plan, as of 2024)\n"
          "prefix\tprovince\tcity\tareacode\tpostcode\tcorp\tcard\n";
 
@@ -192,8 +191,9 @@ int run(const Options& o) {
         throw std::runtime_error("prefix " + digits + " has more than one city");
       province = short_province(place.province);
       city = short_city(today(place.province, place.cities[0]));
+      // A divided city (巢湖) has no city today, and its former code is no longer dialled.
       if (!city.empty()) {
-        const std::string key = province + "|" + city;
+        const std::string key = province + "|" + short_city(place.cities[0]);
         if (auto own = own_code.find(key); own != own_code.end()) {
           code = own->second;
         } else if (auto it = codes_by_city.find(key); it != codes_by_city.end() && it->second.size() == 1) {

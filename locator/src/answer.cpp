@@ -180,6 +180,15 @@ void answer(const Table& table, std::string_view method, std::string_view target
       return;
     }
     locate_batch(table, body, out);
+  } else if (path == "/about") {
+    if (!get) {
+      out.allow = "GET, HEAD";
+      plain(out, 405, "use GET /about");
+      return;
+    }
+    out.status = 200;
+    out.content_type = kJson;
+    out.body.assign(table.about_json());
   } else if (path == "/healthz") {
     if (!get) {
       out.allow = "GET, HEAD";

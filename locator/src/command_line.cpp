@@ -68,10 +68,14 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
       ->check(kHostPort)
       ->type_name("HOST:PORT")
       ->capture_default_str();
-  app.add_option("--data", command.data_file,
-                 "Number-location table (default: quorvin-locator.tsv next to the program, else "
-                 "../share/quorvin/quorvin-locator.tsv from the program's folder)")
-      ->type_name("FILE");
+  app.add_option("--data", command.data_files,
+                 "A number-location table over the installed one (quorvin-locator.tsv next to the program, "
+                 "else ../share/quorvin/quorvin-locator.tsv from the program's folder); repeat it to lay "
+                 "several, each over the ones before. Own TSV, CSV/TSV with a header row, or phone.dat")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  app.add_flag("--no-default-table", command.no_default_table,
+               "Answer from the --data tables alone, without the installed one");
   app.add_flag("--verbose", command.verbose, "Log every request (method, target, status)");
   app.add_option("--request-timeout-ms", request_timeout_ms,
                  "How long a client may take to send one request, and a kept-alive connection may sit idle "
@@ -102,6 +106,10 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
     return app.exit(e, out, err) == 0 ? 0 : 2;
   }
 
+  if (command.no_default_table && command.data_files.empty()) {
+    err << "--no-default-table leaves no table: give at least one --data FILE\nRun with --help for more information.\n";
+    return 2;
+  }
   const HostPort address = *split_host_port(listen);
   command.server.host = address.host;
   command.server.port = address.port;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "server.h"
 
@@ -20,14 +21,17 @@ inline constexpr std::chrono::minutes kActivatedIdleTimeout{10};
 
 struct Command {
   ServerOptions server;    // request_log stays empty: the program decides how to log
-  std::string data_file;   // empty: the table installed with the program
+  // Tables over the one installed with the program, each over the ones before it.
+  std::vector<std::string> data_files;
+  bool no_default_table = false;  // then the first of data_files is the bottom table
   bool verbose = false;
   // As given; without it the program stops when idle only if it was socket-activated.
   std::optional<std::chrono::milliseconds> idle_timeout;
 };
 
 // A Command, or the exit status when there is nothing to run: 0 after --help (printed to
-// out), 2 after a bad argument (the reason and a hint printed to err).
+// out), 2 after a bad argument (the reason and a hint printed to err), also after
+// --no-default-table with no --data.
 std::variant<Command, int> read_command_line(int argc, const char* const* argv, std::ostream& out,
                                              std::ostream& err);
 

@@ -1,6 +1,8 @@
 // quorvin-locator: answers where a Chinese mobile number is registered, over HTTP on the
-// loopback, from a table made at build time. Logs one line at start and one at stop. Started
-// by systemd's socket activation it serves the socket it is given and stops when idle.
+// loopback, from a table made at build time and any tables the user lays over it, read again
+// on SIGHUP. Logs one line at start, one per reload and one at stop. Started by systemd's
+// socket activation it serves the socket it is given and stops when idle.
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -66,6 +69,30 @@ void raise_file_limit() {
   }
 }
 
+// Reads every table again, off to the side, and puts the result in service only when all
+// of them loaded: a broken file must not take the answers down with it.
+void reload(locator::Server& server, const std::vector<std::string>& tables) {
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    auto table = std::make_shared<const locator::Table>(locator::Table::load(tables));
+    const std::size_t prefixes = table->prefix_count();
+    std::shared_ptr<const locator::Table> old = server.table();
+    server.replace_table(std::move(table));
+    // Freeing the old table is this thread's work, not that of a request that happened to
+    // hold it last: wait (briefly; requests are short) for those to finish.
+    for (int i = 0; i < 1000 && old.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    old.reset();
+    malloc_trim(0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    log_line("reloaded on SIGHUP: " + std::to_string(prefixes) + " prefixes in " + std::to_string(ms.count()) +
+             " ms");
+  } catch (const locator::LoadError& e) {
+    log_line(std::string("reload on SIGHUP failed, answering from the tables as before: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    log_line("reload on SIGHUP failed, answering from the tables as before: out of memory");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,30 +102,37 @@ int main(int argc, char** argv) {
   locator::ServerOptions& options = command.server;
   if (command.verbose) options.request_log = [](std::string_view line) { log_line(line); };
 
-  std::string data_file = command.data_file;
-  if (data_file.empty()) {
+  std::vector<std::string> tables;
+  if (!command.no_default_table) {
     const auto places = default_tables();
     for (const auto& place : places)
       if (std::filesystem::exists(place)) {
-        data_file = place.string();
+        tables.push_back(place.string());
         break;
       }
-    if (data_file.empty()) {
+    if (tables.empty()) {
       log_line("cannot start: no table at " + places[0].string() + " nor at " + places[1].string() +
-               "; give one with --data FILE");
+               "; give one with --data FILE --no-default-table");
       return 1;
     }
   }
+  tables.insert(tables.end(), command.data_files.begin(), command.data_files.end());
+  std::string table_names;
+  for (const auto& t : tables) table_names += (table_names.empty() ? "" : ", ") + t;
 
-  // SIGINT and SIGTERM are taken by sigwait below, not by a handler; the server's threads
-  // inherit the mask.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  // SIGINT, SIGTERM and SIGHUP are taken by sigwait below, not by a handler; the server's
+  // threads inherit the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   raise_file_limit();
+  // Every reload allocates and frees a table's worth of large blocks; glibc would otherwise
+  // raise its mmap threshold after the first free and keep them in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
   const auto started = std::chrono::steady_clock::now();
   std::string where = options.host + ":" + std::to_string(options.port);
@@ -111,19 +145,20 @@ int main(int argc, char** argv) {
     using namespace std::chrono_literals;
     options.idle_timeout = command.idle_timeout.value_or(activated ? locator::kActivatedIdleTimeout : 0ms);
 
-    const locator::Table table = locator::Table::load(data_file);
-    locator::Server server(table, options);
+    auto table = std::make_shared<const locator::Table>(locator::Table::load(tables));
+    const std::size_t prefixes = table->prefix_count();
+    locator::Server server(std::move(table), options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - started).count();
     log_line("listening on " + server.address() + " (" + (activated ? "socket from systemd, " : "") +
-             "pid " + std::to_string(getpid()) + "), " + std::to_string(table.prefix_count()) +
-             " prefixes from " + data_file + ", ready in " + std::to_string(ms) + " ms" +
+             "pid " + std::to_string(getpid()) + "), " + std::to_string(prefixes) +
+             " prefixes from " + table_names + ", ready in " + std::to_string(ms) + " ms" +
              (options.idle_timeout > 0ms ? ", stops when idle for " + seconds_text(options.idle_timeout)
                                          : ""));
 
     int signal = 0;
     std::thread waiter([&] {
-      sigwait(&stop_signals, &signal);
+      while (sigwait(&signals, &signal) == 0 && signal == SIGHUP) reload(server, tables);
       server.stop();
     });
     const locator::Server::Ending ending = server.run();

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -67,7 +68,8 @@ class Connections {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, const Table& table, const ServerOptions& options, Connections& connections)
+  Session(tcp::socket socket, const std::atomic<std::shared_ptr<const Table>>& table, const ServerOptions& options,
+          Connections& connections)
       : stream_(std::move(socket)), table_(table), options_(options), connections_(connections) {
     connections_.opened();
   }
@@ -145,7 +147,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void respond() {
     const auto& req = parser_->get();
-    answer(table_, sv(req.method_string()), sv(req.target()), req.body(), response_);
+    // One reference for the whole request: a reload meanwhile cannot mix two tables in it.
+    const std::shared_ptr<const Table> table = table_.load();
+    answer(*table, sv(req.method_string()), sv(req.target()), req.body(), response_);
     if (options_.request_log) {
       std::string line;
       line.append(sv(req.method_string())).push_back(' ');
@@ -214,7 +218,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string out_;
   std::string scratch_;
   std::size_t drained_ = 0;
-  const Table& table_;
+  const std::atomic<std::shared_ptr<const Table>>& table_;
   const ServerOptions& options_;
   Connections& connections_;
 };
@@ -230,7 +234,7 @@ tcp acceptor_protocol(int fd) {
 }  // namespace
 
 struct Server::Impl {
-  Impl(const Table& t, ServerOptions o) : table(t), options(std::move(o)) {
+  Impl(std::shared_ptr<const Table> t, ServerOptions o) : table(std::move(t)), options(std::move(o)) {
     unsigned n = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < n; ++i) {
       // A hint of 1: each loop is run by one thread only, so Asio can skip its locking.
@@ -308,7 +312,7 @@ struct Server::Impl {
     for (auto& ctx : contexts) ctx->stop();
   }
 
-  const Table& table;
+  std::atomic<std::shared_ptr<const Table>> table;
   ServerOptions options;
   // Before the loops: sessions still in them count themselves out when the loops go.
   Connections connections;
@@ -324,8 +328,8 @@ struct Server::Impl {
   std::atomic<bool> stopped{false};
 };
 
-Server::Server(const Table& table, ServerOptions options)
-    : impl_(std::make_unique<Impl>(table, std::move(options))) {}
+Server::Server(std::shared_ptr<const Table> table, ServerOptions options)
+    : impl_(std::make_unique<Impl>(std::move(table), std::move(options))) {}
 
 Server::~Server() = default;
 
@@ -355,6 +359,10 @@ Server::Ending Server::run() {
   // Sessions still open hold sockets of these loops; they go with the loops.
   return impl_->ended_idle ? Ending::idle : Ending::stopped;
 }
+
+void Server::replace_table(std::shared_ptr<const Table> table) { impl_->table.store(std::move(table)); }
+
+std::shared_ptr<const Table> Server::table() const { return impl_->table.load(); }
 
 void Server::stop() {
   impl_->stopped = true;

@@ -35,7 +35,7 @@ class Server {
   enum class Ending { stopped, idle };
 
   // Binds and listens at once, so a bad address fails here. Throws std::system_error.
-  Server(const Table& table, ServerOptions options);
+  Server(std::shared_ptr<const Table> table, ServerOptions options);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -47,6 +47,10 @@ class Server {
   Ending run();
   // May be called from any thread, also before run().
   void stop();
+  // Requests that start from now on are answered from `table`; those under way finish with
+  // the one they started with. May be called from any thread.
+  void replace_table(std::shared_ptr<const Table> table);
+  std::shared_ptr<const Table> table() const;
 
  private:
   struct Impl;

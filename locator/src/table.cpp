@@ -5,25 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
+#include "source.h"
 #include "text.h"
 
 namespace locator {
 namespace {
-
-constexpr std::string_view kHeader = "prefix\tprovince\tcity\tareacode\tpostcode\tcorp\tcard";
-constexpr std::size_t kFields = 7;
-
-bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // The fields after QueryResult, in the order both formats give them.
 template <class Visit>
@@ -44,90 +35,55 @@ std::string render_text_tail(const Record& r) {
   return s;
 }
 
+void append_json_string(std::string& s, std::string_view value) {
+  s.push_back('"');
+  append_json_escaped(s, value);
+  s.push_back('"');
+}
+
 std::string render_json_tail(const Record& r) {
   std::string s = ",\"QueryResult\":true";
   each_field(r, [&s](std::string_view key, std::string_view value) {
-    s.append(",\"").append(key).append("\":\"");
-    append_json_escaped(s, value);
-    s.push_back('"');
+    s.append(",\"").append(key).append("\":");
+    append_json_string(s, value);
   });
   s.push_back('}');
   return s;
 }
 
-}  // namespace
-
-Table Table::parse(std::string_view text, std::string_view name) {
-  Table table;
-  table.index_.assign(kPrefixCount, 0);
-  std::unordered_map<std::string, std::uint16_t> seen;  // the six fields, joined -> slot
-  std::string key;
-  bool header_seen = false;
-  std::size_t line_number = 0;
-  auto fail = [&](const std::string& why) {
-    throw LoadError(std::string(name) + ":" + std::to_string(line_number) + ": " + why);
-  };
-
-  while (!text.empty()) {
-    ++line_number;
-    const auto end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#') continue;
-    if (!header_seen) {
-      if (line != kHeader) fail("expected the column header \"" + std::string(kHeader) + "\"");
-      header_seen = true;
-      continue;
+std::string render_about(const std::vector<SourceInfo>& sources, const Coverage& c) {
+  std::string s = "{\"tables\":[";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const SourceInfo& t = sources[i];
+    std::string printable;
+    s.append(i ? ",{\"file\":" : "{\"file\":");
+    append_printable(printable, t.file);
+    append_json_string(s, printable);
+    s.append(",\"format\":");
+    append_json_string(s, t.format);
+    s.append(",\"version\":");
+    if (t.version.empty()) {
+      s.append("null");
+    } else {
+      printable.clear();
+      append_printable(printable, t.version);
+      append_json_string(s, printable);
     }
-    std::array<std::string_view, kFields> f;
-    std::size_t n = 0;
-    for (std::string_view rest = line;; ++n) {
-      const auto tab = rest.find('\t');
-      if (n < kFields) f[n] = rest.substr(0, tab);
-      if (tab == std::string_view::npos) break;
-      rest = rest.substr(tab + 1);
-    }
-    if (n + 1 != kFields)
-      fail("expected " + std::to_string(kFields) + " tab-separated fields, found " + std::to_string(n + 1));
-    if (f[0].size() != 7 || !all_digits(f[0]) || f[0][0] != '1')
-      fail("prefix \"" + std::string(f[0]) + "\" is not 7 digits starting with 1");
-    for (std::size_t i = 1; i < kFields; ++i) {
-      if (!valid_utf8(f[i])) fail("field " + std::to_string(i + 1) + " is not UTF-8");
-      for (unsigned char c : f[i])
-        if (c < 0x20 || c == 0x7f) fail("field " + std::to_string(i + 1) + " holds a control character");
-    }
-    if (!all_digits(f[3])) fail("area code \"" + std::string(f[3]) + "\" is not digits");
-    if (!all_digits(f[4])) fail("post code \"" + std::string(f[4]) + "\" is not digits");
-
-    std::uint32_t prefix = 0;
-    for (char c : f[0]) prefix = prefix * 10 + static_cast<std::uint32_t>(c - '0');
-    std::uint16_t& slot = table.index_[prefix - kFirstPrefix];
-    if (slot != 0) fail("prefix " + std::string(f[0]) + " appears twice");
-
-    key.clear();
-    for (std::size_t i = 1; i < kFields; ++i) key.append(f[i]).push_back('\t');
-    auto [it, inserted] = seen.try_emplace(key, 0);
-    if (inserted) {
-      if (table.records_.size() >= 0xFFFF) fail("more than 65535 different records");
-      Record r{std::string(f[1]), std::string(f[2]), std::string(f[3]),
-               std::string(f[4]), std::string(f[5]), std::string(f[6]), {}, {}};
-      r.text_tail = render_text_tail(r);
-      r.json_tail = render_json_tail(r);
-      table.records_.push_back(std::move(r));
-      it->second = static_cast<std::uint16_t>(table.records_.size());
-    }
-    slot = it->second;
-    ++table.prefixes_;
+    s.append(",\"rows\":").append(std::to_string(t.rows)).push_back('}');
   }
-  if (!header_seen) {
-    line_number = line_number == 0 ? 1 : line_number;
-    fail("no column header \"" + std::string(kHeader) + "\"; is this a number-location table?");
-  }
-  return table;
+  s.append("],\"prefixes\":{\"valid\":").append(std::to_string(c.valid));
+  s.append(",\"with_province_and_city\":").append(std::to_string(c.place));
+  s.append(",\"with_area_code\":").append(std::to_string(c.area_code));
+  s.append(",\"with_post_code\":").append(std::to_string(c.post_code));
+  s.append(",\"with_carrier\":").append(std::to_string(c.carrier));
+  s.append("}}\n");
+  return s;
 }
 
-Table Table::load(const std::string& path) {
+// The whole file's bytes, mapped rather than read so that its pages leave memory once the
+// table is built; handed to `use` while the mapping lasts.
+template <class Use>
+auto with_file_bytes(const std::string& path, Use use) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw LoadError(path + ": cannot open: " + std::strerror(errno));
   struct stat st {};
@@ -137,9 +93,8 @@ Table Table::load(const std::string& path) {
   }
   if (st.st_size == 0) {
     ::close(fd);
-    return parse({}, path);
+    return use(std::string_view{});
   }
-  // Mapped rather than read, so the file's pages leave memory once the table is built.
   void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (data == MAP_FAILED) throw LoadError(path + ": cannot map: " + std::strerror(errno));
@@ -149,7 +104,112 @@ Table Table::load(const std::string& path) {
     std::size_t n;
     ~Unmap() { ::munmap(p, n); }
   } unmap{data, static_cast<std::size_t>(st.st_size)};
-  return parse({static_cast<const char*>(data), static_cast<std::size_t>(st.st_size)}, path);
+  return use(std::string_view{static_cast<const char*>(data), static_cast<std::size_t>(st.st_size)});
+}
+
+}  // namespace
+
+std::size_t TableBuilder::TupleHash::operator()(const Tuple& t) const noexcept {
+  std::size_t h = 0;
+  for (std::uint32_t v : t) h = h * 1000003u ^ v;
+  return h;
+}
+
+TableBuilder::TableBuilder() : merged_(Table::kPrefixCount, 0), source_(Table::kPrefixCount, 0) {
+  intern(std::string_view{});
+}
+
+std::uint32_t TableBuilder::intern(std::string_view s) {
+  auto [it, inserted] = string_ids_.try_emplace(std::string(s), static_cast<std::uint32_t>(strings_.size()));
+  if (inserted) strings_.push_back(&it->first);  // node-based: the key never moves
+  return it->second;
+}
+
+std::uint32_t TableBuilder::intern(const Tuple& t) {
+  auto [it, inserted] = tuple_ids_.try_emplace(t, static_cast<std::uint32_t>(tuples_.size()));
+  if (inserted) tuples_.push_back(t);
+  return it->second;
+}
+
+void TableBuilder::begin_source() {
+  for (std::uint32_t p : source_touched_) source_[p] = 0;
+  source_touched_.clear();
+}
+
+bool TableBuilder::add(std::uint32_t prefix, const Fields& fields) {
+  // Tables come sorted by prefix and neighbours mostly share a place: the last row's tuple
+  // spares most of the hashing.
+  if (!has_last_ || !std::equal(fields.begin(), fields.end(), last_fields_.begin())) {
+    Tuple row;
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = intern(fields[i]);
+    last_id_ = intern(row);
+    for (std::size_t i = 0; i < fields.size(); ++i) last_fields_[i].assign(fields[i]);
+    has_last_ = true;
+  }
+  const std::uint32_t id = last_id_;
+  const Tuple& row = tuples_[id];
+  const std::uint32_t p = prefix - Table::kFirstPrefix;
+  std::uint32_t& seen = source_[p];
+  if (seen != 0) return seen == id + 1;
+  seen = id + 1;
+  source_touched_.push_back(p);
+  std::uint32_t& slot = merged_[p];
+  if (slot == 0) {
+    slot = id + 1;
+    merged_touched_.push_back(p);
+    return true;
+  }
+  Tuple merged = tuples_[slot - 1];
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (row[i] != 0) merged[i] = row[i];
+  slot = intern(merged) + 1;
+  return true;
+}
+
+Table TableBuilder::build(std::vector<SourceInfo> sources) && {
+  Table table;
+  table.index_.assign(Table::kPrefixCount, 0);
+  // Only the tuples some prefix still ends on become records; an overridden one is dropped.
+  std::vector<std::uint32_t> record_of(tuples_.size(), 0);
+  // In prefix order, so that records are numbered the same whatever order the rows came in.
+  std::sort(merged_touched_.begin(), merged_touched_.end());
+  for (std::uint32_t p : merged_touched_) {
+    std::uint32_t& record = record_of[merged_[p] - 1];
+    if (record == 0) {
+      const Tuple& t = tuples_[merged_[p] - 1];
+      Record r{*strings_[t[0]], *strings_[t[1]], *strings_[t[2]], *strings_[t[3]], *strings_[t[4]], *strings_[t[5]],
+               {}, {}};
+      r.text_tail = render_text_tail(r);
+      r.json_tail = render_json_tail(r);
+      table.records_.push_back(std::move(r));
+      record = static_cast<std::uint32_t>(table.records_.size());
+    }
+    table.index_[p] = record;
+    const Record& r = table.records_[record - 1];
+    Coverage& c = table.coverage_;
+    ++c.valid;
+    c.place += !r.province.empty() && !r.city.empty();
+    c.area_code += !r.area_code.empty();
+    c.post_code += !r.post_code.empty();
+    c.carrier += !r.corp.empty();
+  }
+  table.about_json_ = render_about(sources, table.coverage_);
+  table.sources_ = std::move(sources);
+  return table;
+}
+
+Table Table::parse(std::string_view bytes, std::string_view name) {
+  TableBuilder builder;
+  SourceInfo info = parse_source(bytes, name, builder);
+  return std::move(builder).build({std::move(info)});
+}
+
+Table Table::load(const std::vector<std::string>& paths) {
+  TableBuilder builder;
+  std::vector<SourceInfo> sources;
+  for (const std::string& path : paths)
+    sources.push_back(with_file_bytes(path, [&](std::string_view bytes) { return parse_source(bytes, path, builder); }));
+  return std::move(builder).build(std::move(sources));
 }
 
 }  // namespace locator

@@ -136,6 +136,11 @@ TEST(Answer, PathsMethodsAndBadQueries) {
   };
   const Case cases[] = {
       {"GET", "/healthz", 200, ""},
+      {"GET", "/about", 200, ""},
+      {"HEAD", "/about", 200, ""},
+      {"GET", "/about?x=1", 200, ""},
+      {"POST", "/about", 405, "GET, HEAD"},
+      {"GET", "/about/", 404, ""},
       {"HEAD", "/locating/?m=13800138000", 200, ""},
       {"GET", "/locating?m=13800138000", 200, ""},
       {"GET", "/", 404, ""},

@@ -32,7 +32,8 @@ TEST(CommandLine, Defaults) {
   EXPECT_EQ(c.server.port, kDefaultPort);
   EXPECT_EQ(c.server.request_timeout, 10s);
   EXPECT_EQ(c.server.threads, 0u);
-  EXPECT_EQ(c.data_file, "");
+  EXPECT_TRUE(c.data_files.empty());
+  EXPECT_FALSE(c.no_default_table);
   EXPECT_FALSE(c.verbose);
   EXPECT_FALSE(c.idle_timeout.has_value());
 }
@@ -75,13 +76,14 @@ TEST(CommandLine, ListenAddresses) {
 }
 
 TEST(CommandLine, EveryOption) {
-  const Outcome o = read({"--listen=127.0.0.2:1234", "--data", "my table.tsv", "--verbose",
-                          "--request-timeout-ms", "250", "--threads", "3"});
+  const Outcome o = read({"--listen=127.0.0.2:1234", "--data", "my table.tsv", "--verbose", "--data=phone.dat",
+                          "--request-timeout-ms", "250", "--threads", "3", "--no-default-table"});
   ASSERT_TRUE(std::holds_alternative<Command>(o.result)) << o.err;
   const Command& c = std::get<Command>(o.result);
   EXPECT_EQ(c.server.host, "127.0.0.2");
   EXPECT_EQ(c.server.port, 1234);
-  EXPECT_EQ(c.data_file, "my table.tsv");
+  EXPECT_EQ(c.data_files, (std::vector<std::string>{"my table.tsv", "phone.dat"}));
+  EXPECT_TRUE(c.no_default_table);
   EXPECT_TRUE(c.verbose);
   EXPECT_EQ(c.server.request_timeout, 250ms);
   EXPECT_EQ(c.server.threads, 3u);
@@ -105,6 +107,8 @@ TEST(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
       {{"--threads", "-1"}, "--threads"},
       {{"--frobnicate"}, "--frobnicate"},
       {{"serve"}, "serve"},
+      {{"--data", "a.tsv", "b.tsv"}, "b.tsv"},  // one file per --data, so a stray word is not a table
+      {{"--no-default-table"}, "--no-default-table leaves no table: give at least one --data FILE"},
       {{"--idle-timeout", "-1"}, "--idle-timeout: wants seconds from 0 to 31536000, got \"-1\""},
       {{"--idle-timeout", "ten"}, "wants seconds"},
       {{"--idle-timeout", "nan"}, "wants seconds"},
@@ -129,7 +133,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheDefaultAddress) {
     EXPECT_EQ(std::get<int>(o.result), 0);
     EXPECT_EQ(o.err, "");
     for (const std::string option :
-         {"--listen", "--data", "--verbose", "--request-timeout-ms", "--threads", "--idle-timeout", "--help"})
+         {"--listen", "--data", "--no-default-table", "--verbose", "--request-timeout-ms", "--threads", "--idle-timeout", "--help"})
       EXPECT_NE(o.out.find(option), std::string::npos) << option << " in\n" << o.out;
     EXPECT_NE(o.out.find("127.0.0.1:" + std::to_string(kDefaultPort)), std::string::npos) << o.out;
   }

@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes as a request (method, target, body) or as a table file.
+// libFuzzer target: any bytes as a request (method, target, body) or as a table file in any
+// format the service reads (its own TSV, a header CSV in UTF-8 or GB18030, phone.dat).
 // Beyond not crashing, every located answer must be UTF-8 and keep its eight lines.
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned mode = data[0] % 5;
   if (mode == 4) {
     try {
-      locator::Table::parse(input, "fuzz");
+      // Whatever a table holds, what it answers stays UTF-8 without line breaks of its own.
+      const locator::Table t = locator::Table::parse(input, "fuzz");
+      check(locator::valid_utf8(t.about_json()));
+      locator::Response response;
+      locator::answer(t, "GET", "/locating/?m=19900000000", "", response);
+      check(locator::valid_utf8(response.body));
+      std::size_t newlines = 0;
+      for (char c : response.body) newlines += c == '\n';
+      check(newlines == 8);
     } catch (const locator::LoadError&) {
     }
     return 0;

@@ -92,7 +92,7 @@ TEST(Program, FindsItsTableBesideItOrUnderShare) {
   EXPECT_EQ(p.wait(), 1);
   EXPECT_NE(p.log().find("cannot start: no table at " + (root / "bare/bin/quorvin-locator.tsv").string() +
                          " nor at " + (root / "bare/share/quorvin/quorvin-locator.tsv").string() +
-                         "; give one with --data FILE\n"),
+                         "; give one with --data FILE --no-default-table\n"),
             std::string::npos)
       << p.log();
   fs::remove_all(root);

@@ -181,7 +181,7 @@ TEST(Server, LosesNoClientAcrossIdleStops) {
       options.listening_socket = dup(socket.native_handle());
       options.idle_timeout = 20ms;
       options.threads = 2;
-      Server server(small_table(), options);
+      Server server(shared_small_table(), options);
       ++starts;
       if (server.run() != Server::Ending::idle) ADD_FAILURE() << "server ended for another reason";
     }

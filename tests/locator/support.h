@@ -9,6 +9,7 @@
 #include <boost/beast/http.hpp>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -31,11 +32,16 @@ inline const Table& small_table() {
   return table;
 }
 
+// The static table as the server takes it; it outlives every server.
+inline std::shared_ptr<const Table> shared_small_table() {
+  return std::shared_ptr<const Table>(std::shared_ptr<const Table>{}, &small_table());
+}
+
 // The real server on 127.0.0.1 and a free port, run on a thread of its own.
 class RunningServer {
  public:
-  explicit RunningServer(ServerOptions options = {}, const Table& table = small_table())
-      : server_(table, with_free_port(std::move(options))), thread_([this] {
+  explicit RunningServer(ServerOptions options = {}, std::shared_ptr<const Table> table = shared_small_table())
+      : server_(std::move(table), with_free_port(std::move(options))), thread_([this] {
           ending_ = server_.run();
           ended_ = true;
         }) {}
@@ -44,6 +50,7 @@ class RunningServer {
     thread_.join();
   }
   unsigned short port() const { return server_.port(); }
+  Server& server() { return server_; }
   // Whether run() returns within the time given.
   bool ends_within(std::chrono::milliseconds limit) const {
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "answer.h"
 #include "support.h"
@@ -41,17 +43,18 @@ TEST(Table, MalformedFilesNameTheLine) {
   const Case cases[] = {
       {"", "bad.tsv:1: no column header"},
       {"# only a comment\n", "bad.tsv:1: no column header"},
-      {"prefix\tcity\n" + good, "bad.tsv:1: expected the column header"},
+      {"province\tcity\n" + good, "bad.tsv:1: no prefix column (prefix or 号段) in the column header"},
+      {"prefix\tcity\n" + good, "bad.tsv:2: expected 2 tab-separated fields, found 7"},
       {header + "1380013\t北京\t北京\t010\t\t中国移动\n", "bad.tsv:2: expected 7 tab-separated fields, found 6"},
       {header + good + "1380014\t北京\t北京\t010\t\t中国移动\t\t\n", "bad.tsv:3: expected 7 tab-separated fields, found 8"},
       {"# c\n\n" + header + "138001\t\t\t\t\t\t\n", "bad.tsv:4: prefix \"138001\" is not 7 digits"},
-      {header + "2380013\t\t\t\t\t\t\n", "bad.tsv:2: prefix \"2380013\" is not 7 digits starting with 1"},
+      {header + "2380013\t\t\t\t\t\t\n", "bad.tsv:2: prefix \"2380013\" is not 7 digits in 1000000-1999999"},
       {header + "13800x3\t\t\t\t\t\t\n", "bad.tsv:2: prefix \"13800x3\""},
-      {header + good + good, "bad.tsv:3: prefix 1380013 appears twice"},
+      {header + good + "1380013\t北京\t北京\t010\t\t中国联通\t\n", "bad.tsv:3: prefix 1380013 appears twice with different values"},
       {header + "1380013\t\t\t01O\t\t\t\n", "bad.tsv:2: area code \"01O\" is not digits"},
       {header + "1380013\t\t\t\t51800a\t\t\n", "bad.tsv:2: post code \"51800a\" is not digits"},
-      {header + "1380013\t\xE5\x8C\t\t\t\t\t\n", "bad.tsv:2: field 2 is not UTF-8"},
-      {header + "1380013\t\t\t\t\t\x01\t\n", "bad.tsv:2: field 6 holds a control character"},
+      {header + "1380013\t\xFF\t\t\t\t\t\n", "bad.tsv:2: not UTF-8 nor GB18030 text"},
+      {header + "1380013\t\t\t\t\t\x01\t\n", "bad.tsv:2: corp holds a control character"},
   };
   for (const auto& c : cases) {
     try {
@@ -72,7 +75,7 @@ TEST(Table, LoadsAFileAndRefusesAMissingOne) {
     Table::load(file);
     ADD_FAILURE() << "a duplicate prefix was accepted";
   } catch (const LoadError& e) {
-    EXPECT_EQ(std::string(e.what()), file + ":6: prefix 1380013 appears twice");
+    EXPECT_EQ(std::string(e.what()), file + ":6: prefix 1380013 appears twice with different values");
   }
   std::ofstream(file) << test::kTable;
   EXPECT_EQ(Table::load(file).prefix_count(), 3u);
@@ -101,7 +104,11 @@ TEST_F(BuiltTable, KnownNumbers) {
       {"17030000000", "", "", "", "中国移动"},  // 1703: a virtual operator on 移动
       {"17040000000", "", "", "", "中国联通"},
       {"17000000000", "北京", "北京", "010", "中国电信"},
-      {"13490000000", "北京", "北京", "010", "中国卫通"},
+      {"13490000000", "北京", "北京", "010", "中国电信"},  // the satellite blocks are 中国电信's
+      {"13804140000", "辽宁", "本溪", "024", "中国移动"},  // 本溪 dials 沈阳's 024 since 2014
+      {"13002760000", "山东", "济南", "0634", "中国联通"},  // the former 莱芜 keeps its own code
+      {"13000000000", "山东", "济南", "0531", "中国联通"},
+      {"13000020000", "安徽", "", "", "中国联通"},  // the divided 巢湖: no city, no code
   };
   for (const auto& c : cases) {
     const Record& r = found(table(), c.number);
@@ -135,6 +142,27 @@ TEST_F(BuiltTable, TodaysCityNames) {
     EXPECT_EQ(cities.count(old), 0u) << old;
   for (const char* now : {"湖北|襄阳", "贵州|毕节", "贵州|铜仁", "山东|济南", "广东|深圳", "重庆|重庆"})
     EXPECT_GT(cities[now], 0) << now;
+}
+
+TEST_F(BuiltTable, AreaCodesOfMergedAndRejoinedCities) {
+  // No prefix keeps a code its city no longer dials, and both of 济南's codes are in use.
+  std::map<std::string, std::set<std::string>> codes;
+  std::string scratch;
+  for (long prefix = 1300000; prefix <= 1999999; ++prefix)
+    if (const Record* r = locate(table(), std::to_string(prefix) + "0000", scratch)) codes[r->city].insert(r->area_code);
+  EXPECT_EQ(codes["本溪"], std::set<std::string>{"024"});
+  EXPECT_EQ(codes["济南"], (std::set<std::string>{"0531", "0634"}));
+  for (const auto& [city, set] : codes) EXPECT_EQ(set.count("0565"), 0u) << city;
+}
+
+TEST_F(BuiltTable, SatelliteBlocksAreChinaTelecoms) {
+  std::string scratch;
+  for (std::string_view block : {"1349", "17400", "17401", "17402", "17403", "17404", "17405"}) {
+    const std::string number = (std::string(block) + "00000000").substr(0, 11);
+    const Record* r = locate(table(), number, scratch);
+    ASSERT_NE(r, nullptr) << number;
+    EXPECT_EQ(r->corp, "中国电信") << number;
+  }
 }
 
 }  // namespace
