@@ -2,6 +2,7 @@
 
 #include "app/memotext.h"
 #include "app/messages.h"
+#include "app/pngicon.h"
 #include "links/linkaddress.h"
 #include "lookup/lookupcommand.h"
 #include "lookup/lookuprules.h"
@@ -81,7 +82,7 @@ TForm1::TForm1(Platform platform, Settings settings, QWidget *parent)
     setFont(windowFont());
     setFixedSize(ClientSize);
     move(DesignedPosition);
-    setWindowIcon(QIcon(u":/icons/window.png"_s));
+    setWindowIcon(pngIcon(u":/icons/window.png"_s));
 
     // The status bar keeps the desktop's own font, not the window's.
     StatusBar1->setFont(QFont(QApplication::font().family(), QApplication::font().pointSize()));

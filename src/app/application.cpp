@@ -1,12 +1,12 @@
 #include "app/application.h"
 
 #include "app/messages.h"
+#include "app/pngicon.h"
 #include "common/failure.h"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QStyleFactory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,7 +53,7 @@ QuorvinApplication::QuorvinApplication(int &argc, char **argv)
     // The application title, on the task-bar button and on every message box. No display
     // name of its own: Qt would append it to every window title.
     setApplicationName(u"Quorvin"_s);
-    setWindowIcon(QIcon(u":/icons/mainicon.png"_s));
+    setWindowIcon(pngIcon(u":/icons/mainicon.png"_s));
     substituteChineseFonts();
     applyLook(*this);
 }

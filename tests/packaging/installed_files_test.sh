@@ -28,6 +28,9 @@ done
 for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing: $file"
 done
+# The window's network module, under the library folder (with or without a multiarch part).
+modules=("$prefix"/lib/quorvin/quorvin-network.so "$prefix"/lib/*/quorvin/quorvin-network.so)
+[[ -f ${modules[0]} || -f ${modules[1]} ]] || fail "missing: lib/quorvin/quorvin-network.so"
 for program in bin/quorvin bin/quorvin-locator; do
   [[ -x $prefix/$program ]] || fail "not executable: $program"
 done
