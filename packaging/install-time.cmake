@@ -11,6 +11,10 @@ endforeach()
 set(QUORVIN_FULL_BINDIR "${bindir}")
 set(QUORVIN_FULL_DATADIR "${datadir}")
 
+# An install and a cpack run may go on at the same time from one build, so each takes a
+# work folder of its own.
+string(RANDOM LENGTH 12 run)
+set(work "${work}/${run}")
 file(REMOVE_RECURSE "${work}")
 configure_file("${templates}/quorvin-locator.service.in" "${work}/quorvin-locator.service" @ONLY)
 file(INSTALL "${work}/quorvin-locator.service" DESTINATION "${unit_dir}")
@@ -29,3 +33,4 @@ endfunction()
 install_gzipped(quorvin.1.in quorvin.1 "${man_dir}")
 install_gzipped(quorvin-locator.1.in quorvin-locator.1 "${man_dir}")
 install_gzipped(changelog.in changelog "${doc_dir}")
+file(REMOVE_RECURSE "${work}")

@@ -29,8 +29,8 @@ for file in "${expected[@]}"; do
   [[ -f $prefix/$file ]] || fail "missing: $file"
 done
 # The window's network module, under the library folder (with or without a multiarch part).
-modules=("$prefix"/lib/quorvin/quorvin-network.so "$prefix"/lib/*/quorvin/quorvin-network.so)
-[[ -f ${modules[0]} || -f ${modules[1]} ]] || fail "missing: lib/quorvin/quorvin-network.so"
+modules=("$prefix"/lib/quorvin/modules/quorvin-network.so "$prefix"/lib/*/quorvin/modules/quorvin-network.so)
+[[ -f ${modules[0]} || -f ${modules[1]} ]] || fail "missing: lib/quorvin/modules/quorvin-network.so"
 for program in bin/quorvin bin/quorvin-locator; do
   [[ -x $prefix/$program ]] || fail "not executable: $program"
 done
