@@ -17,6 +17,8 @@ struct Record {
   // Answers are mostly these bytes; rendering them once at load keeps a request to a copy.
   std::string text_tail;  // "QueryResult:True\r\n...Card:...\r\n"
   std::string json_tail;  // ,"QueryResult":true,...}
+  std::string csv_tail;   // ,True,province,...,card (quoted where a field needs it)
+  std::string tsv_tail;   // the same with tabs
 };
 
 // The six answer fields of one row, in the order of Record.
