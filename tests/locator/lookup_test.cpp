@@ -274,3 +274,97 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace locator::test
+
+namespace locator::test {
+namespace {
+
+// Enough answers to pass the program's output block a few times before the end.
+std::string many_numbers(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "13800138000\n";
+  return s;
+}
+
+struct OutputCase {
+  std::string name, input;
+  std::vector<std::string> args;
+  bool file_size_limit = false;
+  bool existing = false;  // out.csv holds "old\n" before the run
+  bool succeeds = false;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class LookupOutputFile : public ::testing::TestWithParam<OutputCase> {};
+
+// The name shows the old file, or nothing, until a run completes; no temporary file stays.
+TEST_P(LookupOutputFile, TakesItsNameOnlyWhenComplete) {
+  const OutputCase& c = GetParam();
+  Folder folder;
+  write_file(folder / "in.txt", c.input);
+  if (c.existing) write_file(folder / "out.csv", "old\n");
+  auto args = c.args;
+  args.insert(args.end(), {"--quiet", (folder / "in.txt").string(), "-o", (folder / "out.csv").string()});
+  const Result r = lookup(folder, args, "", [&] {
+    if (!c.file_size_limit) return;
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  const bool kept = c.existing || c.succeeds;
+  EXPECT_EQ(folder.files(), (kept ? std::vector<std::string>{"in.txt", "out.csv", "small.tsv"}
+                                  : std::vector<std::string>{"in.txt", "small.tsv"}));
+  if (c.succeeds) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(folder / "out.csv").substr(0, 19), "Mobile,QueryResult,");
+    EXPECT_EQ(fs::status(folder / "out.csv").permissions() & fs::perms::owner_read, fs::perms::owner_read);
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err, "");
+    if (c.existing) EXPECT_EQ(read_file(folder / "out.csv"), "old\n");
+  }
+}
+
+const std::string kLateOpenQuote = "phone\n" + many_numbers(200000) + "\"13800138000\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, LookupOutputFile,
+    ::testing::Values(OutputCase{"new_file", many_numbers(3), {}, false, false, true},
+                      OutputCase{"existing_file_without_force", many_numbers(3), {}, false, true, false},
+                      OutputCase{"existing_file_with_force", many_numbers(3), {"--force"}, false, true, true},
+                      OutputCase{"file_size_limit", many_numbers(200000), {}, true, false, false},
+                      OutputCase{"file_size_limit_with_force", many_numbers(200000), {"--force"}, true, true, false},
+                      OutputCase{"late_open_quote", kLateOpenQuote, {"--column", "1"}, false, false, false},
+                      OutputCase{"late_open_quote_with_force", kLateOpenQuote, {"--column", "1", "--force"}, false,
+                                 true, false}),
+    [](const auto& info) { return info.param.name; });
+
+// Stopped while it waits for more input, the run leaves neither output nor temporary file and
+// ends as the signal ends a program.
+TEST(LookupOutputFile, SigtermRemovesTheUnfinishedFile) {
+  Folder folder;
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], 0);
+    close(input[1]);
+    execl(LOCATOR_EXE, LOCATOR_EXE, "lookup", "--no-default-table", "--data", (folder / "small.tsv").c_str(),
+          "--quiet", "-o", (folder / "out.csv").c_str(), nullptr);
+    _exit(127);
+  }
+  close(input[0]);
+  const std::string numbers = many_numbers(100000);
+  ASSERT_EQ(write(input[1], numbers.data(), numbers.size()), static_cast<ssize_t>(numbers.size()));
+  // Until the temporary file shows, the program may not have its handler yet.
+  for (int i = 0; i < 500 && folder.files().size() < 2; ++i) usleep(10000);
+  ASSERT_EQ(folder.files().size(), 2u);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(input[1]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(folder.files(), std::vector<std::string>{"small.tsv"});
+}
+
+}  // namespace
+}  // namespace locator::test
