@@ -153,7 +153,9 @@ class Progress {
   bool on_;
   std::uint64_t total_, bytes_ = 0;
   bool drawn_ = false;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_ = start_;
+  // The first tick draws: a run long enough to need the bar shows it from its first block.
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(),
+                                        last_ = start_ - std::chrono::seconds(1);
 };
 
 // Whether the start of a file reads as UTF-8, a sequence cut off at the end of the block aside.

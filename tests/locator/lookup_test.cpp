@@ -368,3 +368,48 @@ TEST(LookupOutputFile, SigtermRemovesTheUnfinishedFile) {
 
 }  // namespace
 }  // namespace locator::test
+
+namespace locator::test {
+namespace {
+
+// Standard error under a pseudo-terminal (answers to a file), as a person at a terminal sees it.
+std::string terminal_stderr(const Folder& folder, std::vector<std::string> args) {
+  write_file(folder / "in.txt", "13800138000\nx\n19234560000\n");
+  args.insert(args.begin(), {"lookup", "--no-default-table", "--data", (folder / "small.tsv").string()});
+  args.push_back((folder / "in.txt").string());
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    dup2(open((folder / "out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    std::vector<char*> argv{const_cast<char*>(LOCATOR_EXE)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(LOCATOR_EXE, argv.data());
+    _exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(status, 0);
+  return seen;
+}
+
+TEST(LookupProgress, DrawnOnATerminalThenClearedBeforeTheSummary) {
+  Folder folder;
+  const std::string seen = terminal_stderr(folder, {});
+  EXPECT_NE(seen.find("\r3 lines, 0.0 of 0.0 MB (100 %), "), std::string::npos) << seen;
+  EXPECT_NE(seen.find("lines/s"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\r\x1b[K3 lines, 2 valid, 1 with a city, in "), std::string::npos) << seen;
+  EXPECT_EQ(read_file(folder / "out.csv").substr(0, 7), "Mobile,");
+}
+
+TEST(LookupProgress, QuietSilencesBarAndSummary) {
+  Folder folder;
+  EXPECT_EQ(terminal_stderr(folder, {"--quiet"}), "");
+}
+
+}  // namespace
+}  // namespace locator::test
