@@ -89,13 +89,15 @@ void Batch::answer_line(std::string_view line, std::string& out) {
     return;
   }
   // Most lines are 11 plain digits: nothing to check, quote or copy aside.
-  if (!eleven_plain_digits(line)) {
+  const Record* r;
+  if (line.size() == 11 && line[0] == '1' && eleven_plain_digits(line)) {
+    out.append(line);
+    r = table_.find_digits(line);
+  } else {
     if (!valid_utf8(line)) fail(line_, "not UTF-8 text, though the file began as UTF-8");
     append_delimited(out, line, options_.format == OutputFormat::tsv ? '\t' : ',');
-  } else {
-    out.append(line);
+    r = locate(table_, line, scratch_);
   }
-  const Record* r = locate(table_, line, scratch_);
   count(r);
   answer_tail(r, out);
 }
@@ -199,21 +201,33 @@ std::size_t Batch::feed(std::string_view text, bool at_end, std::string& out) {
   const std::size_t n = text.size();
   if (plain()) {
     if (!header_written_) write_header(out, 1);
-    while (pos < n) {
-      const void* found = std::memchr(text.data() + pos, '\n', n - pos);
-      std::string_view line;
-      if (found) {
-        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        line = text.substr(pos, end - pos);
-        pos = end + 1;
-      } else {
-        if (!at_end) break;
-        line = text.substr(pos);
-        pos = n;
+    // In groups: the index entries of a group's numbers are fetched from memory together
+    // before the first is answered.
+    constexpr std::size_t kGroup = 16;
+    std::string_view group[kGroup];
+    for (bool more = true; more && pos < n;) {
+      std::size_t count = 0;
+      while (count < kGroup && pos < n) {
+        const void* found = std::memchr(text.data() + pos, '\n', n - pos);
+        std::string_view line;
+        if (found) {
+          const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+          line = text.substr(pos, end - pos);
+          pos = end + 1;
+        } else {
+          more = false;
+          if (!at_end) break;
+          line = text.substr(pos);
+          pos = n;
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() == 11 && eleven_plain_digits(line)) table_.prefetch_digits(line);
+        group[count++] = line;
       }
-      ++line_;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      answer_line(line, out);
+      for (std::size_t i = 0; i < count; ++i) {
+        ++line_;
+        answer_line(group[i], out);
+      }
     }
     return pos;
   }

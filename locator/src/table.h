@@ -66,6 +66,15 @@ class Table {
     return slot == 0 ? nullptr : &records_[slot - 1];
   }
 
+  // Starts loading the index entry of an 11-digit number that find_digits will be asked for
+  // soon: over a long list of numbers the wait for memory, not the work, takes the time.
+  void prefetch_digits(std::string_view eleven_digits) const noexcept {
+    std::uint32_t prefix = 0;
+    for (int i = 0; i < 7; ++i) prefix = prefix * 10 + static_cast<std::uint32_t>(eleven_digits[i] - '0');
+    prefix -= kFirstPrefix;
+    if (prefix < kPrefixCount) __builtin_prefetch(&index_[prefix]);
+  }
+
   std::size_t prefix_count() const noexcept { return coverage_.valid; }
   std::size_t record_count() const noexcept { return records_.size(); }
   const Coverage& coverage() const noexcept { return coverage_; }
