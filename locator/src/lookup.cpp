@@ -79,16 +79,7 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  void write(std::string_view data) {
-    write_all(fd_, data, path_.empty() ? "standard output" : path_);
-    if (path_.empty()) return;
-    // Writing back as we go leaves the final fsync little to wait for.
-    written_ += data.size();
-    if (written_ - synced_ >= kSyncStep) {
-      sync_file_range(fd_, static_cast<off_t>(synced_), static_cast<off_t>(written_ - synced_), SYNC_FILE_RANGE_WRITE);
-      synced_ = written_;
-    }
-  }
+  void write(std::string_view data) { write_all(fd_, data, path_.empty() ? "standard output" : path_); }
 
   void commit() {
     if (path_.empty()) return;
@@ -112,11 +103,9 @@ class Output {
   }
 
  private:
-  static constexpr std::uint64_t kSyncStep = 8 << 20;
   std::string path_, temp_;
   bool force_;
   int fd_ = 1;
-  std::uint64_t written_ = 0, synced_ = 0;
 };
 
 std::string seconds_text(double s) {
