@@ -32,18 +32,6 @@ void plain(Response& out, int status, std::string_view message) {
 
 enum class Format { text, json };
 
-void append_json_answer(const Table& table, std::string_view number, std::string& scratch,
-                        std::string& body) {
-  const Record* r = locate(table, number, scratch);
-  body.append("{\"Mobile\":\"");
-  // Printable first, escaped second: the escaping only has to know '"' and '\\'.
-  scratch.clear();
-  append_printable(scratch, number);
-  append_json_escaped(body, scratch);
-  body.push_back('"');
-  body.append(r ? std::string_view(r->json_tail) : kJsonFalse);
-}
-
 void locate_one(const Table& table, std::string_view query, Response& out) {
   std::string_view m, output;
   bool have_m = false, have_output = false;
@@ -111,6 +99,19 @@ void locate_batch(const Table& table, std::string_view body, Response& out) {
 }
 
 }  // namespace
+
+const Record* append_json_answer(const Table& table, std::string_view number, std::string& scratch,
+                                 std::string& body) {
+  const Record* r = locate(table, number, scratch);
+  body.append("{\"Mobile\":\"");
+  // Printable first, escaped second: the escaping only has to know '"' and '\\'.
+  scratch.clear();
+  append_printable(scratch, number);
+  append_json_escaped(body, scratch);
+  body.push_back('"');
+  body.append(r ? std::string_view(r->json_tail) : kJsonFalse);
+  return r;
+}
 
 bool percent_decode(std::string_view in, std::string& out) {
   out.clear();

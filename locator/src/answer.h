@@ -32,6 +32,11 @@ std::string_view national_digits(std::string_view number, std::string& scratch);
 // The record of a number as typed, or null when it is no valid Chinese mobile number.
 const Record* locate(const Table& table, std::string_view number, std::string& scratch);
 
+// Appends the JSON object of one number, as GET /locating/?output=json answers it, without
+// a line break; returns the number's record, or null.
+const Record* append_json_answer(const Table& table, std::string_view number, std::string& scratch,
+                                 std::string& body);
+
 // Decodes %XX escapes; a literal '+' stays a plus sign. Returns false on a bad escape.
 bool percent_decode(std::string_view in, std::string& out);
 

@@ -98,6 +98,29 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
       ->check(kSeconds)
       ->type_name("SECONDS");
 
+  LookupCommand lookup;
+  std::string format = "csv", column;
+  CLI::App* lookup_app = app.add_subcommand(
+      "lookup", "Answer a whole list: numbers one a line, or a column of CSV/TSV rows, from the files "
+                "(standard input when none or -), one answer row per input row, in order");
+  // --data and --no-default-table may come after the subcommand's name as well.
+  lookup_app->fallthrough();
+  lookup_app->add_option("FILE", lookup.files, "Input files, UTF-8 (a BOM is dropped) or GBK/GB18030")
+      ->type_name("FILE...");
+  lookup_app->add_option("-o,--output", lookup.output,
+                         "Write to FILE, through a temporary file renamed into place when complete")
+      ->type_name("FILE");
+  lookup_app->add_flag("--force", lookup.force, "Let -o replace an existing file (only when the run succeeds)");
+  lookup_app->add_option("--format", format, "csv (with a header row), tsv, or ndjson (the service's JSON objects)")
+      ->check(CLI::IsMember({"csv", "tsv", "ndjson"}))
+      ->capture_default_str();
+  lookup_app->add_option("--column", column,
+                         "Read CSV/TSV rows and take the number from column N (1-based) or from the column "
+                         "the header row names NAME")
+      ->type_name("N|NAME");
+  lookup_app->add_flag("--header", lookup.batch.header, "With --column N: the first row of each file is a header");
+  lookup_app->add_flag("--quiet", lookup.quiet, "No progress bar and no summary line on standard error");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -109,6 +132,30 @@ std::variant<Command, int> read_command_line(int argc, const char* const* argv, 
   if (command.no_default_table && command.data_files.empty()) {
     err << "--no-default-table leaves no table: give at least one --data FILE\nRun with --help for more information.\n";
     return 2;
+  }
+  if (lookup_app->parsed()) {
+    for (const char* service_only : {"--listen", "--verbose", "--request-timeout-ms", "--threads", "--idle-timeout"})
+      if (app.get_option(service_only)->count() > 0) {
+        err << service_only << " is for the service, not for lookup\nRun with --help for more information.\n";
+        return 2;
+      }
+    lookup.batch.format = format == "tsv"      ? OutputFormat::tsv
+                          : format == "ndjson" ? OutputFormat::ndjson
+                                               : OutputFormat::csv;
+    if (!column.empty()) {
+      std::size_t index = 0;
+      const auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), index);
+      if (ec == std::errc() && end == column.data() + column.size()) {
+        if (index == 0) {
+          err << "--column counts from 1\nRun with --help for more information.\n";
+          return 2;
+        }
+        lookup.batch.column_index = index;
+      } else {
+        lookup.batch.column_name = column;
+      }
+    }
+    command.lookup = std::move(lookup);
   }
   const HostPort address = *split_host_port(listen);
   command.server.host = address.host;

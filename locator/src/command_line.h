@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "lookup.h"
 #include "server.h"
 
 namespace locator {
@@ -27,6 +28,8 @@ struct Command {
   bool verbose = false;
   // As given; without it the program stops when idle only if it was socket-activated.
   std::optional<std::chrono::milliseconds> idle_timeout;
+  // Set by the lookup subcommand: answer files of numbers instead of serving.
+  std::optional<LookupCommand> lookup;
 };
 
 // A Command, or the exit status when there is nothing to run: 0 after --help (printed to

@@ -49,6 +49,21 @@ std::vector<std::filesystem::path> default_tables() {
   return {dir / "quorvin-locator.tsv", dir.parent_path() / "share/quorvin/quorvin-locator.tsv"};
 }
 
+// The tables to load, in order, or nothing when the installed one is wanted and not found.
+std::optional<std::vector<std::string>> tables_of(const locator::Command& command) {
+  std::vector<std::string> tables;
+  if (!command.no_default_table) {
+    for (const auto& place : default_tables())
+      if (std::filesystem::exists(place)) {
+        tables.push_back(place.string());
+        break;
+      }
+    if (tables.empty()) return std::nullopt;
+  }
+  tables.insert(tables.end(), command.data_files.begin(), command.data_files.end());
+  return tables;
+}
+
 std::string seconds_text(std::chrono::milliseconds ms) {
   std::string text = std::to_string(ms.count() / 1000);
   if (const auto rest = ms.count() % 1000) {
@@ -102,21 +117,24 @@ int main(int argc, char** argv) {
   locator::ServerOptions& options = command.server;
   if (command.verbose) options.request_log = [](std::string_view line) { log_line(line); };
 
-  std::vector<std::string> tables;
-  if (!command.no_default_table) {
+  const std::optional<std::vector<std::string>> found = tables_of(command);
+  if (!found) {
     const auto places = default_tables();
-    for (const auto& place : places)
-      if (std::filesystem::exists(place)) {
-        tables.push_back(place.string());
-        break;
-      }
-    if (tables.empty()) {
-      log_line("cannot start: no table at " + places[0].string() + " nor at " + places[1].string() +
-               "; give one with --data FILE --no-default-table");
+    const std::string why = "no table at " + places[0].string() + " nor at " + places[1].string() +
+                            "; give one with --data FILE --no-default-table";
+    if (command.lookup) std::cerr << "quorvin-locator: " << why << std::endl;
+    else log_line("cannot start: " + why);
+    return 1;
+  }
+  const std::vector<std::string>& tables = *found;
+  if (command.lookup) {
+    try {
+      return locator::run_lookup(locator::Table::load(tables), *command.lookup);
+    } catch (const locator::LoadError& e) {
+      std::cerr << "quorvin-locator: bad data file: " << e.what() << std::endl;
       return 1;
     }
   }
-  tables.insert(tables.end(), command.data_files.begin(), command.data_files.end());
   std::string table_names;
   for (const auto& t : tables) table_names += (table_names.empty() ? "" : ", ") + t;
 

@@ -51,6 +51,16 @@ std::string render_json_tail(const Record& r) {
   return s;
 }
 
+std::string render_delimited_tail(const Record& r, char separator) {
+  std::string s{separator};
+  s.append("True");
+  each_field(r, [&](std::string_view, std::string_view value) {
+    s.push_back(separator);
+    append_delimited(s, value, separator);
+  });
+  return s;
+}
+
 std::string render_about(const std::vector<SourceInfo>& sources, const Coverage& c) {
   std::string s = "{\"tables\":[";
   for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -178,9 +188,11 @@ Table TableBuilder::build(std::vector<SourceInfo> sources) && {
     if (record == 0) {
       const Tuple& t = tuples_[merged_[p] - 1];
       Record r{*strings_[t[0]], *strings_[t[1]], *strings_[t[2]], *strings_[t[3]], *strings_[t[4]], *strings_[t[5]],
-               {}, {}};
+               {}, {}, {}, {}};
       r.text_tail = render_text_tail(r);
       r.json_tail = render_json_tail(r);
+      r.csv_tail = render_delimited_tail(r, ',');
+      r.tsv_tail = render_delimited_tail(r, '\t');
       table.records_.push_back(std::move(r));
       record = static_cast<std::uint32_t>(table.records_.size());
     }

@@ -17,6 +17,8 @@ struct Record {
   // Answers are mostly these bytes; rendering them once at load keeps a request to a copy.
   std::string text_tail;  // "QueryResult:True\r\n...Card:...\r\n"
   std::string json_tail;  // ,"QueryResult":true,...}
+  std::string csv_tail;   // ,True,province,...,card (quoted where a field needs it)
+  std::string tsv_tail;   // the same with tabs
 };
 
 // The six answer fields of one row, in the order of Record.
@@ -62,6 +64,15 @@ class Table {
     if (prefix >= kPrefixCount) return nullptr;
     const std::uint32_t slot = index_[prefix];
     return slot == 0 ? nullptr : &records_[slot - 1];
+  }
+
+  // Starts loading the index entry of an 11-digit number that find_digits will be asked for
+  // soon: over a long list of numbers the wait for memory, not the work, takes the time.
+  void prefetch_digits(std::string_view eleven_digits) const noexcept {
+    std::uint32_t prefix = 0;
+    for (int i = 0; i < 7; ++i) prefix = prefix * 10 + static_cast<std::uint32_t>(eleven_digits[i] - '0');
+    prefix -= kFirstPrefix;
+    if (prefix < kPrefixCount) __builtin_prefetch(&index_[prefix]);
   }
 
   std::size_t prefix_count() const noexcept { return coverage_.valid; }

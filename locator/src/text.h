@@ -64,4 +64,21 @@ inline void append_json_escaped(std::string& out, std::string_view s) {
   }
 }
 
+// Appends one field of a CSV (or, with a tab, TSV) row, in double quotes when it holds the
+// separator, a quote or a line break, with its quotes doubled.
+inline void append_delimited(std::string& out, std::string_view field, char separator) {
+  bool quote = false;
+  for (char c : field) quote |= c == separator || c == '"' || c == '\n' || c == '\r';
+  if (!quote) {
+    out.append(field);
+    return;
+  }
+  out.push_back('"');
+  for (char c : field) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
 }  // namespace locator

@@ -139,5 +139,49 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheDefaultAddress) {
   }
 }
 
+TEST(CommandLine, LookupSharesTheTableOptionsOnEitherSide) {
+  for (const auto& args : {std::vector<const char*>{"--data", "a.csv", "--no-default-table", "lookup", "x.txt", "-"},
+                           std::vector<const char*>{"lookup", "--data", "a.csv", "x.txt", "--no-default-table", "-"}}) {
+    const Outcome o = read(args);
+    ASSERT_TRUE(std::holds_alternative<Command>(o.result)) << o.err;
+    const Command& c = std::get<Command>(o.result);
+    ASSERT_TRUE(c.lookup.has_value());
+    EXPECT_EQ(c.data_files, std::vector<std::string>{"a.csv"});
+    EXPECT_TRUE(c.no_default_table);
+    EXPECT_EQ(c.lookup->files, (std::vector<std::string>{"x.txt", "-"}));
+    EXPECT_EQ(c.lookup->batch.format, OutputFormat::csv);
+  }
+  EXPECT_FALSE(std::get<Command>(read({}).result).lookup.has_value());
+}
+
+TEST(CommandLine, LookupColumnByNumberOrName) {
+  const Outcome by_number = read({"lookup", "--column", "3", "--format", "tsv", "-o", "out.tsv", "--force"});
+  ASSERT_TRUE(std::holds_alternative<Command>(by_number.result)) << by_number.err;
+  const LookupCommand& n = *std::get<Command>(by_number.result).lookup;
+  EXPECT_EQ(n.batch.column_index, 3u);
+  EXPECT_EQ(n.batch.format, OutputFormat::tsv);
+  EXPECT_EQ(n.output, "out.tsv");
+  EXPECT_TRUE(n.force);
+  const Outcome by_name = read({"lookup", "--column", "手机", "--format", "ndjson", "--quiet"});
+  ASSERT_TRUE(std::holds_alternative<Command>(by_name.result)) << by_name.err;
+  const LookupCommand& m = *std::get<Command>(by_name.result).lookup;
+  EXPECT_EQ(m.batch.column_name, "手机");
+  EXPECT_EQ(m.batch.column_index, 0u);
+  EXPECT_EQ(m.batch.format, OutputFormat::ndjson);
+  EXPECT_TRUE(m.quiet);
+}
+
+TEST(CommandLine, LookupRefusesWithStatusTwo) {
+  const std::vector<const char*> bad[] = {
+      {"lookup", "--column", "0"}, {"lookup", "--format", "xml"}, {"lookup", "--listen", "127.0.0.1:1"},
+      {"lookup", "--threads", "2"}, {"lookup", "--no-default-table"}};
+  for (const auto& args : bad) {
+    const Outcome o = read(args);
+    ASSERT_TRUE(std::holds_alternative<int>(o.result)) << args[1];
+    EXPECT_EQ(std::get<int>(o.result), 2) << args[1];
+    EXPECT_NE(o.err, "") << args[1];
+  }
+}
+
 }  // namespace
 }  // namespace locator::test
