@@ -72,10 +72,18 @@ class Lines {
 // Splits one line at `separator`; a field in double quotes may hold the separator, and "" in it
 // is one quote, as spreadsheet programs write them. Returns false on a quote left open.
 bool split_fields(std::string_view line, char separator, std::vector<std::string>& out) {
-  out.clear();
+  // The strings of the last line are reused: a table has hundreds of thousands of lines, and
+  // fresh strings for each would make splitting most of the loading time.
+  std::size_t count = 0;
+  auto next_field = [&]() -> std::string& {
+    if (count == out.size()) out.emplace_back();
+    std::string& field = out[count++];
+    field.clear();
+    return field;
+  };
   std::size_t i = 0;
   for (;;) {
-    std::string field;
+    std::string& field = next_field();
     if (i < line.size() && line[i] == '"') {
       for (++i;; ++i) {
         if (i >= line.size()) return false;
@@ -97,8 +105,10 @@ bool split_fields(std::string_view line, char separator, std::vector<std::string
       field.assign(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
       i = end == std::string_view::npos ? line.size() : end;
     }
-    out.push_back(std::move(field));
-    if (i >= line.size()) return true;
+    if (i >= line.size()) {
+      out.resize(count);
+      return true;
+    }
     ++i;  // the separator
   }
 }

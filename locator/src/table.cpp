@@ -182,7 +182,9 @@ Table TableBuilder::build(std::vector<SourceInfo> sources) && {
   // Only the tuples some prefix still ends on become records; an overridden one is dropped.
   std::vector<std::uint32_t> record_of(tuples_.size(), 0);
   // In prefix order, so that records are numbered the same whatever order the rows came in.
-  std::sort(merged_touched_.begin(), merged_touched_.end());
+  // Tables mostly come sorted, and sorting a sorted half million still costs a fifth of a load.
+  if (!std::is_sorted(merged_touched_.begin(), merged_touched_.end()))
+    std::sort(merged_touched_.begin(), merged_touched_.end());
   for (std::uint32_t p : merged_touched_) {
     std::uint32_t& record = record_of[merged_[p] - 1];
     if (record == 0) {
