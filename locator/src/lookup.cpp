@@ -1,7 +1,6 @@
 #include "lookup.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
+#include "source.h"
 #include "text.h"
 
 namespace locator {
@@ -174,9 +175,6 @@ class Run {
     raw_.resize(kBlock);
     out_.reserve(kBlock + 64 * 1024);
   }
-  ~Run() {
-    if (decoder_ != reinterpret_cast<iconv_t>(-1)) iconv_close(decoder_);
-  }
 
   void file(const std::string& path) {
     const bool standard_input = path == "-";
@@ -191,7 +189,7 @@ class Run {
     } closer{fd};
     batch_.begin_file(name);
     text_.clear();
-    pending_.clear();
+    decoder_.reset();
     bool first = true;
     gb18030_ = false;
     for (;;) {
@@ -234,22 +232,11 @@ class Run {
  private:
   // GBK and GB18030 to UTF-8, keeping a character cut by the end of the block for the next.
   void decode(std::string_view block, bool at_end, const std::string& name) {
-    if (decoder_ == reinterpret_cast<iconv_t>(-1)) {
-      decoder_ = iconv_open("UTF-8", "GB18030");
-      if (decoder_ == reinterpret_cast<iconv_t>(-1)) throw Failure(system_error("GB18030"));
+    if (!decoder_) {
+      decoder_.emplace();
+      if (!decoder_->ready()) throw Failure(system_error("GB18030"));
     }
-    pending_.append(block);
-    const std::size_t old = text_.size();
-    text_.resize(old + pending_.size() * 2 + 16);
-    char* in = pending_.data();
-    std::size_t in_left = pending_.size();
-    char* out = text_.data() + old;
-    std::size_t out_left = text_.size() - old;
-    const std::size_t r = iconv(decoder_, &in, &in_left, &out, &out_left);
-    const int error = errno;
-    text_.resize(text_.size() - out_left);
-    pending_.erase(0, pending_.size() - in_left);
-    if ((r == static_cast<std::size_t>(-1) && error != EINVAL) || (at_end && in_left > 0)) {
+    if (!decoder_->append(block, at_end, text_)) {
       const auto lines = static_cast<std::uint64_t>(std::count(text_.begin(), text_.end(), '\n'));
       throw Failure(name + ":" + std::to_string(batch_.line() + lines + 1) + ": not UTF-8 nor GB18030 text");
     }
@@ -258,8 +245,8 @@ class Run {
   Batch batch_;
   Output& output_;
   Progress& progress_;
-  std::string raw_, text_, pending_, out_;
-  iconv_t decoder_ = reinterpret_cast<iconv_t>(-1);
+  std::string raw_, text_, out_;
+  std::optional<Gb18030Decoder> decoder_;
   bool gb18030_ = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -292,24 +294,39 @@ bool decode_text(std::string_view bytes, std::string& utf8, std::size_t& bad_off
     utf8.assign(body);
     return true;
   }
-  const iconv_t cd = iconv_open("UTF-8", "GB18030");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  Gb18030Decoder decoder;
+  if (!decoder.ready()) {
     bad_offset = skipped;
     return false;
   }
-  utf8.resize(body.size() * 2 + 16);  // UTF-8 takes at most 1.5 times the bytes of GB18030 (2 -> 3)
-  char* in = const_cast<char*>(body.data());
-  std::size_t in_left = body.size();
-  char* out = utf8.data();
-  std::size_t out_left = utf8.size();
-  const std::size_t r = iconv(cd, &in, &in_left, &out, &out_left);
-  iconv_close(cd);
-  utf8.resize(utf8.size() - out_left);
-  if (r == static_cast<std::size_t>(-1) || in_left != 0) {
-    bad_offset = skipped + (body.size() - in_left);
+  utf8.clear();
+  if (!decoder.append(body, true, utf8)) {
+    bad_offset = skipped + (body.size() - decoder.kept());
     return false;
   }
   return true;
+}
+
+Gb18030Decoder::Gb18030Decoder() : cd_(iconv_open("UTF-8", "GB18030")) {}
+
+Gb18030Decoder::~Gb18030Decoder() {
+  if (ready()) iconv_close(cd_);
+}
+
+bool Gb18030Decoder::append(std::string_view bytes, bool at_end, std::string& out) {
+  pending_.append(bytes);
+  const std::size_t old = out.size();
+  out.resize(old + pending_.size() * 2 + 16);  // UTF-8 takes at most 1.5 times the bytes of GB18030 (2 -> 3)
+  char* in = pending_.data();
+  std::size_t in_left = pending_.size();
+  char* to = out.data() + old;
+  std::size_t to_left = out.size() - old;
+  const std::size_t r = iconv(cd_, &in, &in_left, &to, &to_left);
+  const int error = errno;
+  out.resize(out.size() - to_left);
+  pending_.erase(0, pending_.size() - in_left);
+  // EINVAL is a character cut by the end of the piece: the next piece may finish it.
+  return !((r == static_cast<std::size_t>(-1) && error != EINVAL) || (at_end && in_left > 0));
 }
 
 SourceInfo parse_source(std::string_view bytes, std::string_view name, TableBuilder& builder) {
